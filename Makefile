@@ -1,0 +1,46 @@
+# Thin wrapper over CMake so that nobody has to remember its flags.
+#   make play   - install what is missing, build (release), start the game
+#   make test   - install what is missing, build (sanitizers), run every test
+#   make bench  - build and run the benchmarks (release)
+#   make fuzz   - build the fuzz targets with clang's libFuzzer
+JOBS  ?= $(shell nproc)
+GEN   := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
+WERROR ?= $(or $(REEFSPIN_WERROR),OFF)
+ARGS  ?=
+
+.PHONY: all deps release debug asan play test bench fuzz clean
+
+all: release
+
+deps:
+	@./scripts/install-deps.sh
+
+build/release/CMakeCache.txt:
+	cmake -S . -B build/release $(GEN) -DCMAKE_BUILD_TYPE=Release -DREEFSPIN_WERROR=$(WERROR)
+build/debug/CMakeCache.txt:
+	cmake -S . -B build/debug $(GEN) -DCMAKE_BUILD_TYPE=Debug -DREEFSPIN_WERROR=$(WERROR)
+build/asan/CMakeCache.txt:
+	cmake -S . -B build/asan $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREEFSPIN_SANITIZE=ON -DREEFSPIN_WERROR=$(WERROR)
+
+release: deps build/release/CMakeCache.txt
+	cmake --build build/release -j $(JOBS)
+debug: deps build/debug/CMakeCache.txt
+	cmake --build build/debug -j $(JOBS)
+asan: deps build/asan/CMakeCache.txt
+	cmake --build build/asan -j $(JOBS)
+
+play: release
+	./build/release/reefspin play $(ARGS)
+
+test: asan
+	ctest --test-dir build/asan --output-on-failure -j $(JOBS)
+
+bench: release
+	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREEFSPIN_FUZZ=ON
+	cmake --build build/fuzz -j $(JOBS)
+
+clean:
+	rm -rf build
