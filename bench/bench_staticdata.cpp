@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "data/IOHelper.h"
+#include "platform/resources/Resources.h"
 #include "data/StaticDataGame.h"
 #include "data/StaticDataMgr.h"
 #include "data/StringMgr.h"
@@ -48,7 +48,7 @@ void BM_DecipherLevelTable(benchmark::State& state) {
         state.SkipWithError("no built assets");
         return;
     }
-    const auto bytes = rs::IOHelper::LoadResourceBytes("Xml\\Level");
+    const auto bytes = rs::Resources::LoadBytes("Xml\\Level");
     for (auto _ : state) {
         auto stream = rs::FileDes::DecryptDataToStream(*bytes, "Level.bytes");
         rs::FileDes::CloseStream();
