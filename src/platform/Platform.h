@@ -1,0 +1,7 @@
+#pragma once
+namespace rs {
+// Destroys every scene object and clears every static state of the engine layer: routines,
+// tweens, pools, the frame loop and time, the random source (back to its default seed) and the
+// resource caches. Scene builders and templates stay registered.
+void ResetPlatform();
+}  // namespace rs

@@ -1,0 +1,240 @@
+#include "platform/scene/World.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "platform/Log.h"
+#include "platform/routine/Routine.h"
+#include "platform/tween/Tween.h"
+
+namespace rs {
+namespace {
+
+struct Slot {
+    std::unique_ptr<SceneObject> obj;
+    std::uint32_t generation = 1;
+};
+
+struct WorldState {
+    std::vector<Slot> slots;
+    std::vector<std::uint32_t> freeSlots;
+    std::map<std::string, World::SceneBuilder, std::less<>> builders;
+    std::string currentScene;
+    std::string pendingScene;
+    bool hasPendingScene = false;
+    bool anyDestroyPending = false;
+    std::function<void(const std::string&)> sceneChanged;
+};
+
+WorldState& W() {
+    static WorldState w;
+    return w;
+}
+
+}  // namespace
+
+
+SceneObject& World::Create(std::string name, SceneObject* parent) {
+    WorldState& w = W();
+    std::uint32_t index;
+    if (!w.freeSlots.empty()) {
+        index = w.freeSlots.back();
+        w.freeSlots.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(w.slots.size());
+        w.slots.push_back({});
+    }
+    Slot& slot = w.slots[index];
+    slot.obj = std::unique_ptr<SceneObject>(new SceneObject(std::move(name), index, slot.generation));
+    SceneObject& obj = *slot.obj;
+    obj.mScene = w.currentScene;
+    if (parent) obj.SetParent(parent);
+    return obj;
+}
+
+void World::DestroyImmediate(SceneObject& obj) {
+    // Children first, so a parent's OnDestroy sees a consistent subtree gone.
+    while (!obj.mChildren.empty()) DestroyImmediate(*obj.mChildren.back());
+    if (obj.mActiveInHierarchy) {
+        for (std::size_t i = 0; i < obj.mComponents.size(); ++i)
+            if (obj.mComponents[i]->mEnabled) obj.mComponents[i]->OnHide();
+        SetObjectHidden(obj);
+    }
+    for (std::size_t i = 0; i < obj.mComponents.size(); ++i) obj.mComponents[i]->OnDestroy();
+    Tween::KillAll(obj);
+    Routines::StopAllOwnedBy(obj);
+    if (obj.mParent) {
+        auto& sib = obj.mParent->mChildren;
+        sib.erase(std::remove(sib.begin(), sib.end(), &obj), sib.end());
+        obj.mParent = nullptr;
+    }
+    WorldState& w = W();
+    const std::uint32_t index = obj.mIndex;
+    Slot& slot = w.slots[index];
+    std::unique_ptr<SceneObject> dying = std::move(slot.obj);
+    ++slot.generation;
+    w.freeSlots.push_back(index);
+    dying.reset();
+}
+
+void World::SetObjectHidden(SceneObject& obj) { Routines::StopAllOwnedBy(obj); }
+
+void World::Invalidate(SceneObject& obj) {
+    Slot& slot = W().slots[obj.mIndex];
+    ++slot.generation;
+    obj.mGeneration = slot.generation;
+}
+
+SceneObject* World::Get(ObjRef ref) {
+    WorldState& w = W();
+    if (ref.index >= w.slots.size()) return nullptr;
+    Slot& slot = w.slots[ref.index];
+    if (!slot.obj || slot.generation != ref.generation || slot.obj->mDestroyPending) return nullptr;
+    return slot.obj.get();
+}
+
+SceneObject* World::Find(std::string_view name) {
+    for (auto& s : W().slots)
+        if (s.obj && !s.obj->mDestroyPending && s.obj->mActiveInHierarchy && s.obj->mName == name) return s.obj.get();
+    return nullptr;
+}
+
+SceneObject* World::FindWithTag(std::string_view tag) {
+    for (auto& s : W().slots)
+        if (s.obj && !s.obj->mDestroyPending && s.obj->mActiveInHierarchy && s.obj->mTag == tag) return s.obj.get();
+    return nullptr;
+}
+
+std::vector<SceneObject*> World::FindAllWithTag(std::string_view tag) {
+    std::vector<SceneObject*> out;
+    for (auto& s : W().slots)
+        if (s.obj && !s.obj->mDestroyPending && s.obj->mActiveInHierarchy && s.obj->mTag == tag)
+            out.push_back(s.obj.get());
+    return out;
+}
+
+std::vector<SceneObject*> World::FindAllInLayer(int layer) {
+    std::vector<SceneObject*> out;
+    for (auto& s : W().slots)
+        if (s.obj && !s.obj->mDestroyPending && s.obj->mActiveInHierarchy && s.obj->mLayer == layer)
+            out.push_back(s.obj.get());
+    return out;
+}
+
+std::vector<SceneObject*> World::AllObjects() {
+    std::vector<SceneObject*> out;
+    for (auto& s : W().slots)
+        if (s.obj && !s.obj->mDestroyPending) out.push_back(s.obj.get());
+    return out;
+}
+
+std::size_t World::ObjectCount() {
+    std::size_t n = 0;
+    for (auto& s : W().slots)
+        if (s.obj && !s.obj->mDestroyPending) ++n;
+    return n;
+}
+
+void World::RegisterScene(std::string name, SceneBuilder builder) { W().builders[std::move(name)] = std::move(builder); }
+
+bool World::HasScene(std::string_view name) { return W().builders.find(name) != W().builders.end(); }
+
+void World::OpenScene(std::string name) {
+    W().pendingScene = std::move(name);
+    W().hasPendingScene = true;
+}
+
+void World::OpenSceneNow(const std::string& name) {
+    WorldState& w = W();
+    auto it = w.builders.find(name);
+    if (it == w.builders.end()) {
+        Log::Error("OpenScene:No scene named " + name);
+        return;
+    }
+    // Everything not kept across scenes goes, roots first so subtrees go with them.
+    for (std::size_t i = 0; i < w.slots.size(); ++i) {
+        SceneObject* o = w.slots[i].obj.get();
+        if (o && !o->mParent && !o->mPersistent) DestroyImmediate(*o);
+    }
+    w.currentScene = name;
+    SceneBuilder builder = it->second;
+    builder();
+    if (w.sceneChanged) w.sceneChanged(name);
+}
+
+const std::string& World::CurrentScene() { return W().currentScene; }
+
+void World::SetSceneChangedHook(std::function<void(const std::string&)> hook) { W().sceneChanged = std::move(hook); }
+
+void World::ForEachActiveComponent(const std::function<void(Component&)>& fn) {
+    WorldState& w = W();
+    // Re-read the size: objects made during the walk take part from the next frame on,
+    // unless they land in a later slot.
+    for (std::size_t i = 0; i < w.slots.size(); ++i) {
+        SceneObject* o = w.slots[i].obj.get();
+        if (!o || o->mDestroyPending || !o->mActiveInHierarchy) continue;
+        for (std::size_t k = 0; k < o->mComponents.size(); ++k) {
+            Component* c = o->mComponents[k].get();
+            if (!c->mEnabled) continue;
+            fn(*c);
+            // The hook may have hidden or destroyed the object.
+            if (!w.slots[i].obj || w.slots[i].obj.get() != o || !o->mActiveInHierarchy) break;
+        }
+    }
+}
+
+void World::RunFixedUpdate(float dt) {
+    ForEachActiveComponent([dt](Component& c) {
+        if (!c.mStarted) {
+            c.mStarted = true;
+            c.Start();
+            if (!c.IsActive()) return;
+        }
+        c.FixedUpdate(dt);
+    });
+}
+
+void World::RunUpdate(float dt) {
+    ForEachActiveComponent([dt](Component& c) {
+        if (!c.mStarted) {
+            c.mStarted = true;
+            c.Start();
+            if (!c.IsActive()) return;
+        }
+        c.Update(dt);
+    });
+}
+
+void World::RunLateUpdate(float dt) {
+    ForEachActiveComponent([dt](Component& c) {
+        if (c.mStarted) c.LateUpdate(dt);
+    });
+}
+
+void World::RunEndOfFrame() {
+    WorldState& w = W();
+    for (std::size_t i = 0; i < w.slots.size(); ++i) {
+        SceneObject* o = w.slots[i].obj.get();
+        if (o && o->mDestroyPending && (!o->mParent || !o->mParent->mDestroyPending)) DestroyImmediate(*o);
+    }
+    if (w.hasPendingScene) {
+        w.hasPendingScene = false;
+        std::string name = std::move(w.pendingScene);
+        OpenSceneNow(name);
+    }
+}
+
+void World::Reset() {
+    WorldState& w = W();
+    for (std::size_t i = 0; i < w.slots.size(); ++i) {
+        SceneObject* o = w.slots[i].obj.get();
+        if (o && !o->mParent) DestroyImmediate(*o);
+    }
+    w.currentScene.clear();
+    w.pendingScene.clear();
+    w.hasPendingScene = false;
+    w.sceneChanged = nullptr;
+}
+
+}  // namespace rs
