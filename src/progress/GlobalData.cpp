@@ -269,6 +269,7 @@ void GlobalData::ResetStatics() {
     sTimeDelayFullbanner = 0.8f;
     sIsLoaded = false;
     sLastScene.clear();
+    World::SetSceneChangedHook(nullptr);
 }
 
 }  // namespace rs
