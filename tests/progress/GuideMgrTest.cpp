@@ -1,4 +1,6 @@
 #include "platform/Log.h"
+#include "platform/input/Input.h"
+#include "platform/loop/FrameLoop.h"
 #include "platform/scene/World.h"
 #include "platform/settings/Settings.h"
 #include "progress/GuideMgr.h"
@@ -128,6 +130,30 @@ TEST_F(GuideMgrTest, NoManagerNoGuide) {
     GuideMgr::ShowGuideItem("x", "y", "z");
     GuideMgr::CloseGuide();
     EXPECT_FALSE(GuideMgr::IsShowing());
+}
+
+}  // namespace
+}  // namespace rs::test
+
+namespace rs::test {
+namespace {
+
+TEST_F(GuideMgrTest, ATouchEndingAfterTheFirstSecondCloses) {
+    Make();
+    GuideMgr::ShowGuide("B");
+    Input::BeginFrame();
+    Input::PointerDown(0, {10, 10});
+    FrameLoop::RunFrames(30);  // half a second
+    Input::PointerUp(0, {10, 10});
+    FrameLoop::RunFrames(1);
+    EXPECT_TRUE(GuideMgr::IsShowing());
+    FrameLoop::RunFrames(40);
+    Input::PointerDown(0, {10, 10});
+    FrameLoop::RunFrames(1);
+    Input::PointerUp(0, {10, 10});
+    FrameLoop::RunFrames(1);
+    EXPECT_FALSE(GuideMgr::IsShowing());
+    EXPECT_EQ(GuideMgr::FinishCount("B"), 1);
 }
 
 }  // namespace
