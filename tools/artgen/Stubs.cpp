@@ -1,0 +1,9 @@
+#include "Registry.h"
+namespace rs::art {
+void AddFishArt(Registry&) {}
+void AddBackgroundArt(Registry&) {}
+void AddEffectArt(Registry&) {}
+void AddInterfaceArt(Registry&) {}
+void AddSoundEffects(Registry&) {}
+void AddMusic(Registry&) {}
+}
