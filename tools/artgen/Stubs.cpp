@@ -1,7 +1,6 @@
 #include "Registry.h"
 namespace rs::art {
 void AddFishArt(Registry&) {}
-void AddBackgroundArt(Registry&) {}
 void AddEffectArt(Registry&) {}
 void AddInterfaceArt(Registry&) {}
 void AddSoundEffects(Registry&) {}
