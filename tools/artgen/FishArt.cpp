@@ -185,6 +185,30 @@ Canvas BgFish(int n) {
     }
 }
 
+// The score bar's star marks: a clownfish behind bars until its star is reached.
+Canvas ScoreFish(bool caged) {
+    Canvas cv(56, 56);
+    Vec2 c{28, 28};
+    cv.FillCircle(c, 26, caged ? Rgba{0.05f, 0.1f, 0.25f, 0.85f} : Rgba{0.2f, 0.6f, 0.85f, 0.9f});
+    FishPose P;
+    P.tail = 0.2f;
+    P.smile = !caged;
+    Canvas fish(64, 48);
+    DrawFish(fish, {36, 24}, kClown, P);
+    cv.Draw(fish, {27, 29}, 0.72f, 0, caged ? 0.75f : 1);
+    if (caged) {
+        for (int i = -2; i <= 2; ++i) {
+            float x = c.x + i * 9.f, h = std::sqrt(std::max(0.f, 26.f * 26 - (i * 9.f) * (i * 9.f)));
+            cv.FillCapsule({x, c.y - h + 2}, {x, c.y + h - 2}, 1.6f, Rgb8(170, 180, 200));
+        }
+    }
+    cv.Shade(0, 0, 56, 56, [&](Vec2 p) {
+        float d = std::fabs(SdCircle(p, c, 25)) - 1.8f;
+        return caged ? Rgba{0.65f, 0.7f, 0.8f, Cover(d)} : Rgba{1, 0.9f, 0.4f, Cover(d)};
+    });
+    return cv;
+}
+
 }  // namespace
 
 void AddFishArt(Registry& reg) {
@@ -196,6 +220,8 @@ void AddFishArt(Registry& reg) {
         reg.images["Fish/CenterFish_Idle2_" + std::to_string(k)] = [k] { return CenterFish("Idle2", k); };
         reg.images["Fish/CenterFish_Idle3_" + std::to_string(k)] = [k] { return CenterFish("Idle3", k); };
     }
+    reg.images["UI/ScoreFishCaged"] = [] { return ScoreFish(true); };
+    reg.images["UI/ScoreFishFree"] = [] { return ScoreFish(false); };
     for (int n = 1; n <= 5; ++n) reg.images[NumberedName("Fish/BgFish_", n)] = [n] { return BgFish(n); };
 }
 

@@ -1,6 +1,0 @@
-#include "Registry.h"
-namespace rs::art {
-void AddInterfaceArt(Registry&) {}
-void AddSoundEffects(Registry&) {}
-void AddMusic(Registry&) {}
-}
