@@ -81,7 +81,8 @@ bool GetInt(const json& obj, const char* key, std::int64_t lo, std::int64_t hi, 
 }
 
 bool OnlyKeys(const json& obj, std::initializer_list<const char*> allowed, std::string& error, const std::string& where) {
-    for (const auto& [k, v] : obj.items()) {
+    for (const auto& item : obj.items()) {
+        const std::string& k = item.key();
         if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; })) {
             error = where + "unknown field \"" + k + "\"";
             return false;
