@@ -9,26 +9,12 @@
 #include "platform/scene/World.h"
 #include "play/GameLogic.h"
 #include "play/LogicStateMachine.h"
-#if __has_include("progress/GlobalData.h")
 #include "progress/GlobalData.h"
-#define RS_HAVE_GLOBALDATA 1
-#endif
-#if __has_include("services/AnalyticsMgr.h")
 #include "services/AnalyticsMgr.h"
-#define RS_HAVE_ANALYTICS 1
-#endif
 
 namespace rs {
 
 namespace {
-
-int CurrentLevelNumber() {
-#ifdef RS_HAVE_GLOBALDATA
-    return GlobalData::sCurLevel;
-#else
-    return GameLogic::sLevelID;
-#endif
-}
 
 // The background: a template of that name when the scene set-up registered one (with its fish),
 // else the bare picture.
@@ -60,13 +46,9 @@ void GS_Ready::Start() {
         if (!sceneBg) sceneBg = &bg->Add<SceneBg>();
         sceneBg->CollectFishes();
     }
-    const int level = CurrentLevelNumber();
+    const int level = GlobalData::sCurLevel;
     m_LevelNumber = "Level " + std::to_string(level);
-#ifdef RS_HAVE_ANALYTICS
     AnalyticsMgr::StartLevel(level);
-#else
-    Log::Info("Analytics:Level_" + std::to_string(level));
-#endif
 }
 
 void GS_Ready::OnStateEnter(const std::string& /*param*/) {
