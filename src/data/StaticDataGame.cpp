@@ -1,7 +1,8 @@
 #include "data/StaticDataGame.h"
 
 #include "data/FolderCfg.h"
-#include "data/IOHelper.h"
+#include "platform/Paths.h"
+#include "platform/resources/Resources.h"
 
 namespace rs {
 namespace {
@@ -34,20 +35,18 @@ MemoryStream StaticDataGame::OpenBinDataFile(std::string_view filename) {
     // The resource path drops the ".bytes" ending: "TaskStep.bytes" is "Xml\TaskStep".
     const std::string base(filename.substr(0, filename.size() >= 6 ? filename.size() - 6 : 0));
     const std::string resource = FolderCfg::BinPath + base;
-    auto bytes = IOHelper::LoadResourceBytes(resource);
+    auto bytes = Resources::LoadBytes(resource);
     if (!bytes) {
-        auto file = IOHelper::ResourceFile(resource, ".bytes");
-        throw StaticDataError(std::string(filename) + ": data file not found (resource \"" + resource + "\" at " +
-                              (file ? file->string() : std::string("no valid path")) + ")");
+        const std::string relative = Resources::Normalize(resource);
+        throw StaticDataError(std::string(filename) + ": data file not found (resource \"" + resource + "\", looked for " +
+                              (Paths::AssetDir() / (relative + ".bytes")).string() + ")");
     }
     return FileDes::DecryptDataToStream(*bytes, filename);
 }
 
-std::string StaticDataGame::RecordPlace(std::string_view filename, std::size_t index, const BaseDataObject* record,
-                                        const BinaryReader& reader) {
+std::string StaticDataGame::RecordPlace(std::string_view filename, std::size_t index, std::optional<std::uint16_t> id) {
     std::string place = std::string(filename) + ": record " + std::to_string(index + 1);
-    // The id is known once the reader has moved past it.
-    if (record != nullptr && reader.Field() != "mID") place += " (mID " + std::to_string(record->mID) + ")";
+    if (id) place += " (mID " + std::to_string(*id) + ")";
     return place + ": ";
 }
 

@@ -8,6 +8,8 @@
 #include "play/GameLogic.h"
 #include "play/GlobalObjs.h"
 #include "play/TaskScheduler.h"
+#include "progress/ProgressStatics.h"
+#include "data/StaticDataMgr.h"
 
 namespace rs {
 
@@ -16,6 +18,8 @@ void FreshWorld() {
     // Managers clear their instance when their object is destroyed; make sure nothing dangles.
     EventMgr::mInstance = nullptr;
     TaskScheduler::mInstance = nullptr;
+    ResetProgressStatics();
+    StaticDataMgr::ResetForTests();
     GameLogic::ResetStatics();
     SoundMgr::ResetStatics();
     FishMgr::mInstance = nullptr;
