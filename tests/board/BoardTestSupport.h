@@ -15,6 +15,7 @@
 #include "board/BallEnums.h"
 #include "board/BoardServices.h"
 #include "board/GameMap.h"
+#include "platform/render/SpriteRenderer.h"
 #include "data/StaticDataMgr.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
