@@ -1,6 +1,7 @@
 #include "services/FreshWorld.h"
 
 #include "audio/SoundMgr.h"
+#include "board/BoardStatics.h"
 #include "board/FishMgr.h"
 #include "board/SceneBg.h"
 #include "platform/Platform.h"
@@ -18,6 +19,7 @@ void FreshWorld() {
     // Managers clear their instance when their object is destroyed; make sure nothing dangles.
     EventMgr::mInstance = nullptr;
     TaskScheduler::mInstance = nullptr;
+    ResetBoardStatics();
     ResetProgressStatics();
     StaticDataMgr::ResetForTests();
     GameLogic::ResetStatics();
