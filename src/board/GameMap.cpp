@@ -54,15 +54,12 @@ int PrevPhase(int phase) { return phase == 0 ? 5 : phase - 1; }
 }  // namespace
 
 std::string GameMap::BallID(int layer, int phase, int index) {
-    char buf[40];
-    char* p = buf;
-    char* end = buf + sizeof buf;
-    p = std::to_chars(p, end, layer).ptr;
-    *p++ = '_';
-    p = std::to_chars(p, end, phase).ptr;
-    *p++ = '_';
-    p = std::to_chars(p, end, index).ptr;
-    return std::string(buf, p);
+    std::string id = std::to_string(layer);
+    id += '_';
+    id += std::to_string(phase);
+    id += '_';
+    id += std::to_string(index);
+    return id;
 }
 
 void GameMap::ParseBallID(std::string_view ballID, int& layer, int& phase, int& index) {
