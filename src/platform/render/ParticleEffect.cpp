@@ -12,10 +12,12 @@ float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 }  // namespace
 
 void ParticleEffect::OnShow() {
-    if (playOnShow) Play();
+    // Played at the next update, so that whoever showed the object can still set it up.
+    mPlayPending = playOnShow;
 }
 
 void ParticleEffect::Play() {
+    mPlayPending = false;
     mPlaying = true;
     mElapsed = 0;
     mRateCarry = 0;
@@ -25,6 +27,7 @@ void ParticleEffect::Play() {
 void ParticleEffect::Stop() { mPlaying = false; }
 
 void ParticleEffect::Clear() {
+    mPlayPending = false;
     mParticles.clear();
     mPlaying = false;
 }
@@ -46,6 +49,7 @@ void ParticleEffect::Emit(int count) {
 }
 
 void ParticleEffect::Update(float dt) {
+    if (mPlayPending) Play();
     for (Particle& p : mParticles) {
         p.age += dt;
         p.velocity.y -= gravity * dt;

@@ -27,6 +27,7 @@ public:
     // How long the emission lasts; with loop it starts again.
     float duration = 1.0f;
     bool loop = false;
+    // Starts at the first update after the object is shown.
     bool playOnShow = true;
     float lifetimeMin = 0.5f, lifetimeMax = 1.0f;
     float speedMin = 1.0f, speedMax = 3.0f;
@@ -63,6 +64,7 @@ public:
 private:
     std::vector<Particle> mParticles;
     bool mPlaying = false;
+    bool mPlayPending = false;
     float mElapsed = 0;
     float mRateCarry = 0;
 };
