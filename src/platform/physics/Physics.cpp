@@ -58,6 +58,7 @@ struct BodyProxy {
     std::vector<ColliderProxy*> colliders;  // fixtures on this body
     b2Vec2 preStepPos{};
     int depth = 0;
+    bool poseBad = false;  // no body made for a broken pose; retried when the object moves
 };
 
 struct Geo {
@@ -84,6 +85,7 @@ struct ColliderProxy {
     std::uint64_t chain = 0;
     std::uint64_t epochSeen = 0;
     bool paramsDirty = true;
+    bool badLogged = false;
     int layer = 0;
     bool trigger = false;
     Geo geo;
@@ -312,6 +314,15 @@ void SyncCollider(ColliderProxy& c) {
         return;
     }
     const Geo g = ComputeGeo(col, c.circle, body);
+    const bool finite = Finite(g.center.x) && Finite(g.center.y) && Finite(g.angle) && Finite(g.radius);
+    if (!finite) {
+        // A broken pose from game code: keep the shape where it was.
+        if (!c.badLogged) Log::Error("Physics:non-finite collider pose on " + obj.Name());
+        c.badLogged = true;
+        if (c.fixture && owner == c.owner) return;
+    } else {
+        c.badLogged = false;
+    }
     if (c.fixture) DestroyFixture(c);
     c.paramsDirty = false;
     c.trigger = trigger;
@@ -373,6 +384,11 @@ void ApplySettings(BodyProxy& p) {
         body->SetType(type);
         p.massDirty = true;
     }
+    if (type == b2_kinematicBody) {
+        // Moved by their transform alone, never by a velocity.
+        body->SetLinearVelocity({0, 0});
+        body->SetAngularVelocity(0);
+    }
     body->SetLinearDamping(rb.Drag());
     body->SetAngularDamping(rb.AngularDrag());
     const bool anyFrozen = PositionFrozenX(rb) || PositionFrozenY(rb);
@@ -403,15 +419,23 @@ void CreateBody(BodyProxy& p) {
     b2World& w = W();
     RigidBody& rb = *p.rb;
     const SceneObject& obj = rb.Object();
+    const Vec3 pos = obj.Position();
+    if (!IsFinite(pos.xy()) || !Finite(obj.RotationZ())) {
+        Log::Error("Physics:non-finite pose of " + obj.Name() + ", no body made");
+        p.version = obj.TransformVersion();
+        p.poseBad = true;
+        return;
+    }
     b2BodyDef def;
     def.type = rb.IsKinematic() ? b2_kinematicBody : b2_dynamicBody;
-    const Vec3 pos = obj.Position();
     def.position = {pos.x, pos.y};
     def.angle = obj.RotationZ() * kDegToRad;
     def.allowSleep = false;
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&p);
-    def.linearVelocity = B(Access::StoredVelocity(rb));
-    def.angularVelocity = rb.RotationFrozen() ? 0.0f : Access::StoredAngularVelocity(rb);
+    if (!rb.IsKinematic()) {
+        def.linearVelocity = B(Access::StoredVelocity(rb));
+        def.angularVelocity = rb.RotationFrozen() ? 0.0f : Access::StoredAngularVelocity(rb);
+    }
     p.body = w.CreateBody(&def);
     p.version = obj.TransformVersion();
     p.massDirty = true;
@@ -439,13 +463,20 @@ void SyncBody(BodyProxy& p) {
         return;
     }
     if (!p.body) {
+        if (p.poseBad && p.version == obj.TransformVersion()) return;
+        p.poseBad = false;
         CreateBody(p);
         return;
     }
     if (p.version != obj.TransformVersion()) {
-        const Vec3 pos = obj.Position();
-        p.body->SetTransform({pos.x, pos.y}, obj.RotationZ() * kDegToRad);
         p.version = obj.TransformVersion();
+        const Vec3 pos = obj.Position();
+        const float angle = obj.RotationZ() * kDegToRad;
+        if (!IsFinite(pos.xy()) || !Finite(angle)) {
+            Log::Error("Physics:non-finite pose of " + obj.Name() + ", body left where it was");
+            return;
+        }
+        p.body->SetTransform({pos.x, pos.y}, angle);
     }
 }
 
@@ -641,7 +672,11 @@ std::vector<RaycastHit> Sweep(Vec2 origin, float radius, Vec2 direction, float m
                               QueryTriggers triggers, bool firstOnly) {
     std::vector<RaycastHit> hits;
     if (!CheckFinite(origin, "sweep origin") || !CheckFinite(direction, "sweep direction") ||
-        !CheckFinite(radius, "sweep radius") || std::isnan(maxDistance)) {
+        !CheckFinite(radius, "sweep radius")) {
+        return hits;
+    }
+    if (std::isnan(maxDistance)) {
+        Log::Error("Physics:sweep length is not a number");
         return hits;
     }
     if (radius < 0 || maxDistance < 0) {
@@ -802,7 +837,7 @@ Vec2 RigidBody::Velocity() const { return HasOwnBody() ? V(mProxy->body->GetLine
 void RigidBody::SetVelocity(Vec2 v) {
     if (!CheckFinite(v, "velocity")) return;
     mVelocity = v;
-    if (HasOwnBody()) mProxy->body->SetLinearVelocity(B(v));
+    if (HasOwnBody() && !mKinematic) mProxy->body->SetLinearVelocity(B(v));
 }
 
 Vec3 RigidBody::AngularVelocity() const {
@@ -813,7 +848,7 @@ void RigidBody::SetAngularVelocity(Vec3 w) {
     if (!CheckFinite(w.z, "angular velocity")) return;
     if (RotationFrozen()) return;
     mAngularVelocity = w.z;
-    if (HasOwnBody()) mProxy->body->SetAngularVelocity(w.z);
+    if (HasOwnBody() && !mKinematic) mProxy->body->SetAngularVelocity(w.z);
 }
 
 void RigidBody::AddForce(Vec2 force) {
@@ -970,9 +1005,6 @@ void Physics::Step(float dt) {
             }
             p->depth = Depth(rb.Object());
             moved.push_back(p);
-        } else if (body->GetLinearVelocity().LengthSquared() > 0 || body->GetAngularVelocity() != 0) {
-            p->depth = Depth(rb.Object());
-            moved.push_back(p);
         }
     }
     std::stable_sort(moved.begin(), moved.end(), [](const BodyProxy* a, const BodyProxy* b) { return a->depth < b->depth; });
@@ -1047,8 +1079,11 @@ void Physics::SyncTransforms() { Sync(); }
 
 std::optional<RaycastHit> Physics::Raycast(Vec2 origin, Vec2 direction, float maxDistance, std::uint32_t layerMask,
                                            QueryTriggers triggers) {
-    if (!CheckFinite(origin, "ray origin") || !CheckFinite(direction, "ray direction") || std::isnan(maxDistance))
+    if (!CheckFinite(origin, "ray origin") || !CheckFinite(direction, "ray direction")) return std::nullopt;
+    if (std::isnan(maxDistance)) {
+        Log::Error("Physics:ray length is not a number");
         return std::nullopt;
+    }
     if (maxDistance < 0) {
         Log::Error("Physics:ray with a negative length");
         return std::nullopt;

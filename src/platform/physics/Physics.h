@@ -60,7 +60,7 @@ class RigidBody : public Component {
 public:
     ~RigidBody() override;
 
-    // Kinematic bodies move only with their transform (or a velocity set on them).
+    // Kinematic bodies move only with their transform, never by a velocity.
     bool IsKinematic() const { return mKinematic; }
     void SetKinematic(bool kinematic);
     bool UseGravity() const { return mUseGravity; }
