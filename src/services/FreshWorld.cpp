@@ -2,6 +2,7 @@
 
 #include "board/BoardStatics.h"
 #include "platform/Platform.h"
+#include "platform/physics/Physics.h"
 #include "play/EventMgr.h"
 #include "play/TaskScheduler.h"
 
@@ -9,6 +10,7 @@ namespace rs {
 
 void FreshWorld() {
     ResetPlatform();
+    Physics::Reset(); Physics::Install();
     // Managers clear their instance when their object is destroyed; make sure nothing dangles.
     EventMgr::mInstance = nullptr;
     TaskScheduler::mInstance = nullptr;
