@@ -1,10 +1,17 @@
 #include "services/FreshWorld.h"
 
+#include "audio/SoundMgr.h"
 #include "board/BoardStatics.h"
+#include "board/FishMgr.h"
+#include "board/SceneBg.h"
 #include "platform/Platform.h"
 #include "platform/physics/Physics.h"
 #include "play/EventMgr.h"
+#include "play/GameLogic.h"
+#include "play/GlobalObjs.h"
 #include "play/TaskScheduler.h"
+#include "progress/ProgressStatics.h"
+#include "data/StaticDataMgr.h"
 
 namespace rs {
 
@@ -15,6 +22,13 @@ void FreshWorld() {
     EventMgr::mInstance = nullptr;
     TaskScheduler::mInstance = nullptr;
     ResetBoardStatics();
+    ResetProgressStatics();
+    StaticDataMgr::ResetForTests();
+    GameLogic::ResetStatics();
+    SoundMgr::ResetStatics();
+    FishMgr::mInstance = nullptr;
+    SceneBg::mInstance = nullptr;
+    GlobalObjs::mInstance = nullptr;
 }
 
 }  // namespace rs
