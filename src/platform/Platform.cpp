@@ -1,9 +1,13 @@
 #include "platform/Platform.h"
 
+#include "platform/Application.h"
 #include "platform/Random.h"
 #include "platform/input/Input.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/pool/Pool.h"
+#include "platform/render/Camera.h"
+#include "platform/script/ScriptHooks.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/resources/Resources.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/World.h"
@@ -21,6 +25,10 @@ void ResetPlatform() {
     Random::Seed(0x5eed);
     Resources::ClearCache();
     Input::Reset();
+    Camera::Reset();
+    UiSystem::Reset();
+    ScriptHooks::Reset();
+    Application::Reset();
 }
 
 }  // namespace rs

@@ -1,20 +1,40 @@
 #include <CLI/CLI.hpp>
 
-#include <iostream>
-
 #include "app/Commands.h"
+#include "app/PlayRunner.h"
 
 namespace rs::app {
+namespace {
+PlayOptions& Options() {
+    static PlayOptions o;
+    return o;
+}
+std::uint64_t gSeed = 0;
+}  // namespace
 
 int RunDefaultPlay(GlobalOptions& options) {
     ApplyGlobalOptions(options);
-    std::cerr << "reefspin play: not available in this version yet\n";
-    return kNotYetAvailable;
+    return RunPlay(Options());
 }
 
 void AddPlayCommand(CLI::App& app, GlobalOptions& options) {
     auto* cmd = app.add_subcommand("play", "Play the game in a window (the default)");
-    cmd->callback([&options] {
+    PlayOptions& o = Options();
+    cmd->add_option("--frames", o.frames, "Quit after N frames")->check(CLI::NonNegativeNumber);
+    cmd->add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file");
+    cmd->add_flag("--fixed-dt", o.fixedDt, "Run every frame at exactly 1/60 s");
+    auto* seed = cmd->add_option("--seed", gSeed, "Seed the random source (for replays)");
+    cmd->add_option("--script", o.script,
+                    "Play input from a file: wait S, tap X Y, drag X1 Y1 X2 Y2 S, key NAME, shoot ANGLE, bot N, "
+                    "screenshot F.png, expect SCENE[/STATE], quit (canvas 720x1280, origin bottom-left)")
+        ->check(CLI::ExistingFile);
+    cmd->add_flag("--status", o.status, "Print a JSON status line at every expect and at exit");
+    cmd->add_option("--bot", o.bot, "Let a bot play in the window (greedy)");
+    cmd->add_option("--fps", o.fpsCap, "Frame cap when the display has no vsync")->check(CLI::Range(0, 1000));
+    cmd->add_flag("!--no-vsync", o.vsync, "Do not wait for the display's refresh");
+    cmd->add_option("--scene", o.scene, "Open this scene first");
+    cmd->callback([&options, seed] {
+        if (seed->count() > 0) Options().seed = gSeed;
         if (int rc = RunDefaultPlay(options); rc != 0) throw CLI::RuntimeError(rc);
     });
 }

@@ -1,0 +1,28 @@
+#pragma once
+// The windowed game loop behind `reefspin play` (and later `reefspin editor`): opens the window
+// and the sound, installs the frame loop's input and render hooks, paces frames, and carries out
+// the automation options (frame count, screenshots, fixed frame time, seed, script, status).
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace rs::app {
+
+struct PlayOptions {
+    int frames = 0;                     // quit after this many frames (0: run until closed)
+    std::string screenshot;             // PNG of the last frame
+    bool fixedDt = false;               // every frame lasts exactly 1/60 s
+    std::optional<std::uint64_t> seed;  // seeds the random source
+    std::string script;                 // scripted input, see platform/script/Script.h
+    bool status = false;                // JSON status lines at every `expect` and at exit
+    std::string bot;                    // a bot playing the game ("greedy")
+    int fpsCap = 60;                    // frame cap when the display gives no vsync
+    bool vsync = true;
+    std::string scene;                  // the scene to open; empty for the default
+};
+
+// Runs until the window closes, Escape on the title, the frame count or the script's end.
+// Returns the process exit status.
+int RunPlay(const PlayOptions& options);
+
+}  // namespace rs::app

@@ -1,0 +1,12 @@
+#pragma once
+// The title screen that `reefspin play` opens until the menus exist: an underwater background
+// (the generated "SceneBg/Reef01" picture when the assets have it, a drawn gradient otherwise),
+// the game's name, a turning ring of balls and rising bubbles.
+namespace rs::app {
+
+inline constexpr const char* kTitleScene = "Title";
+
+// Registers the "Title" scene.
+void RegisterTitleScene();
+
+}  // namespace rs::app

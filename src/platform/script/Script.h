@@ -1,0 +1,37 @@
+#pragma once
+// Scripted play: one command a line, for tests and bug reports.
+//   wait SECONDS               real (unscaled) seconds
+//   tap X Y                    canvas coordinates (720x1280, origin bottom-left)
+//   drag X1 Y1 X2 Y2 SECONDS
+//   key NAME                   "R", "Escape", "Space", …
+//   shoot ANGLE                degrees from straight up, positive to the right
+//   bot N                      the game's bot takes the next N shots
+//   screenshot FILE.png
+//   expect SCENE[/STATE]
+//   quit
+// Blank lines and lines starting with '#' are skipped.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rs {
+
+enum class ScriptOp { Wait, Tap, Drag, Key, Shoot, Bot, Screenshot, Expect, Quit };
+
+struct ScriptCommand {
+    ScriptOp op = ScriptOp::Quit;
+    std::vector<float> numbers;
+    std::string text;  // key name, file name, or expected SCENE[/STATE]
+    int line = 0;
+};
+
+class Script {
+public:
+    // The commands, or none with `error` set to "<source>:<line>: <problem>".
+    static std::optional<std::vector<ScriptCommand>> Parse(std::string_view text, std::string_view source,
+                                                           std::string& error);
+    static std::string_view OpName(ScriptOp op);
+};
+
+}  // namespace rs

@@ -1,0 +1,12 @@
+#include "platform/script/ScriptHooks.h"
+
+namespace rs {
+
+void ScriptHooks::Reset() {
+    currentState = nullptr;
+    statusJson = nullptr;
+    launchPoint = nullptr;
+    botShot = nullptr;
+}
+
+}  // namespace rs

@@ -1,0 +1,191 @@
+#include "platform/script/ScriptPlayer.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "platform/Log.h"
+#include "platform/input/Input.h"
+#include "platform/loop/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/World.h"
+#include "platform/script/ScriptHooks.h"
+#include "platform/ui/Canvas.h"
+
+namespace rs {
+
+ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands) : mCommands(std::move(commands)) {}
+
+Vec2 ScriptPlayer::CanvasToScreen(float x, float y) const { return Canvas::CanvasToScreen({x, y}); }
+
+std::string ScriptPlayer::StatusLine() {
+    nlohmann::json j;
+    j["scene"] = World::CurrentScene();
+    j["state"] = ScriptHooks::currentState ? ScriptHooks::currentState() : std::string();
+    j["frame"] = Time::FrameCount();
+    if (ScriptHooks::statusJson) {
+        auto extra = nlohmann::json::parse(ScriptHooks::statusJson(), nullptr, false);
+        if (extra.is_object())
+            for (auto& [k, v] : extra.items()) j[k] = v;
+        else
+            Log::Error("ScriptPlayer: the game's status is not a JSON object");
+    }
+    return j.dump();
+}
+
+void ScriptPlayer::Fail(const ScriptCommand& c, const std::string& why) {
+    mError = "script line " + std::to_string(c.line) + " (" + std::string(Script::OpName(c.op)) + "): " + why;
+    Log::Error(mError);
+    mExitCode = 1;
+    mDone = true;
+}
+
+void ScriptPlayer::Step() {
+    const float dt = Time::UnscaledDeltaTime();
+    // Commands that take no time run back to back within the frame.
+    while (!mDone) {
+        if (mIndex >= mCommands.size()) {
+            mDone = true;
+            return;
+        }
+        if (Run(mCommands[mIndex], dt)) return;
+        if (mDone) return;
+        ++mIndex;
+        mPhase = 0;
+        mElapsed = 0;
+    }
+}
+
+bool ScriptPlayer::Shoot(float angle) {
+    const float a = angle * 3.14159265f / 180.0f;
+    const Vec3 dir{std::sin(a), std::cos(a), 0};
+    const Camera* cam = Camera::Main();
+    const Vec3 from = *ScriptHooks::launchPoint();
+    auto at = [&](float dist) { return cam->WorldToScreen(from + dir * dist); };
+    // Press beside the launch point, slide out along the aim, hold a frame, release.
+    switch (mShotPhase++) {
+        case 0: Input::PointerDown(0, at(1.0f)); return true;
+        case 1: Input::PointerMove(0, at(2.0f)); return true;
+        case 2: Input::PointerMove(0, at(3.0f)); return true;
+        case 3: Input::PointerUp(0, at(3.0f)); return true;
+        default: mShotPhase = 0; return false;
+    }
+}
+
+bool ScriptPlayer::Run(const ScriptCommand& c, float dt) {
+    const auto& n = c.numbers;
+    switch (c.op) {
+        case ScriptOp::Wait:
+            if (mPhase++ > 0) mElapsed += dt;
+            return mElapsed + 1e-6f < n[0];
+        case ScriptOp::Tap:
+            switch (mPhase++) {
+                case 0: Input::PointerDown(0, CanvasToScreen(n[0], n[1])); return true;
+                case 1: Input::PointerUp(0, CanvasToScreen(n[0], n[1])); return true;
+                default: return false;
+            }
+        case ScriptOp::Drag: {
+            const Vec2 a = CanvasToScreen(n[0], n[1]), b = CanvasToScreen(n[2], n[3]);
+            if (mPhase == 0) {
+                Input::PointerDown(0, a);
+                mPhase = 1;
+                return true;
+            }
+            if (mPhase == 1) {
+                mElapsed += dt;
+                const float t = n[4] > 0 ? std::min(1.0f, mElapsed / n[4]) : 1.0f;
+                Input::PointerMove(0, a + (b - a) * t);
+                if (t >= 1.0f) mPhase = 2;
+                return true;
+            }
+            if (mPhase == 2) {
+                Input::PointerUp(0, b);
+                mPhase = 3;
+                return true;
+            }
+            return false;
+        }
+        case ScriptOp::Key:
+            switch (mPhase++) {
+                case 0: Input::KeyDown(c.text); return true;
+                case 1: Input::KeyUp(c.text); return true;
+                default: return false;
+            }
+        case ScriptOp::Shoot:
+            if (mPhase == 0) {
+                if (!ScriptHooks::launchPoint) {
+                    Fail(c, "this scene does not tell scripts its launch point (ScriptHooks::launchPoint is not set)");
+                    return false;
+                }
+                if (!ScriptHooks::launchPoint() || !Camera::Main()) {
+                    Fail(c, "there is no shooter to aim with right now");
+                    return false;
+                }
+                mPhase = 1;
+                mShotPhase = 0;
+            }
+            return Shoot(n[0]);
+        case ScriptOp::Bot: {
+            if (!ScriptHooks::botShot || !ScriptHooks::launchPoint) {
+                Fail(c, "this scene has no bot (ScriptHooks::botShot and launchPoint must be set)");
+                return false;
+            }
+            if (mPhase == 0) {
+                mShotsTaken = 0;
+                mPhase = 1;
+            }
+            if (mPhase == 2) {  // a shot in progress
+                if (Shoot(mBotAngle)) return true;
+                if (++mShotsTaken >= static_cast<int>(n[0])) return false;
+                mPhase = 1;
+                mElapsed = 0;
+                return true;
+            }
+            const auto aim = ScriptHooks::botShot();
+            if (!aim || !ScriptHooks::launchPoint() || !Camera::Main()) {
+                mElapsed += dt;
+                if (mElapsed > kBotPatience) {
+                    Log::Warning("ScriptPlayer: the bot stopped after " + std::to_string(mShotsTaken) +
+                                 " shots; the game wanted no more");
+                    return false;
+                }
+                return true;
+            }
+            mBotAngle = *aim;
+            mShotPhase = 0;
+            mPhase = 2;
+            Shoot(mBotAngle);
+            return true;
+        }
+        case ScriptOp::Screenshot:
+            if (onScreenshot) onScreenshot(c.text);
+            return false;
+        case ScriptOp::Expect: {
+            const std::size_t slash = c.text.find('/');
+            const std::string scene = c.text.substr(0, slash);
+            const std::string state = slash == std::string::npos ? std::string() : c.text.substr(slash + 1);
+            if (onStatus) onStatus(StatusLine());
+            if (World::CurrentScene() != scene) {
+                Fail(c, "expected scene " + scene + ", but the scene is " + World::CurrentScene());
+                return false;
+            }
+            if (!state.empty()) {
+                if (!ScriptHooks::currentState) {
+                    Fail(c, "scene " + scene + " does not report its state (ScriptHooks::currentState is not set)");
+                    return false;
+                }
+                const std::string now = ScriptHooks::currentState();
+                if (now != state) {
+                    Fail(c, "expected state " + state + ", but the state is " + (now.empty() ? "(none)" : now));
+                    return false;
+                }
+            }
+            return false;
+        }
+        case ScriptOp::Quit:
+            mDone = true;
+            return false;
+    }
+    return false;
+}
+
+}  // namespace rs

@@ -1,0 +1,171 @@
+#include "platform/sdl/SdlWindow.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+
+#include "platform/Log.h"
+#include "platform/input/Input.h"
+#include "platform/sdl/SdlRenderBackend.h"
+#include "platform/ui/UiSystem.h"
+
+namespace rs::sdl {
+namespace {
+constexpr long long kNoFinger = -1;
+bool Set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+}  // namespace
+
+SdlWindow::SdlWindow() {
+    for (long long& f : mFingers) f = kNoFinger;
+}
+
+SdlWindow::~SdlWindow() { Close(); }
+
+bool SdlWindow::NoDisplay() { return !Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("SDL_VIDEODRIVER"); }
+
+void SdlWindow::UseOffscreenDriver() { SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen"); }
+
+bool SdlWindow::Open(const WindowOptions& o) {
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    // Touches are read as fingers; the mouse events SDL makes up for them would count twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("Window: cannot start SDL video: ") + SDL_GetError());
+        return false;
+    }
+    mVideoInit = true;
+    mDriver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const bool offscreen = mDriver == "offscreen" || mDriver == "dummy";
+    IMG_Init(IMG_INIT_PNG);
+    mWindow = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (offscreen ? SDL_WINDOW_HIDDEN : 0));
+    if (!mWindow) {
+        Log::Error(std::string("Window: cannot open a window: ") + SDL_GetError());
+        Close();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(mWindow, 180, 320);
+    if (!offscreen && !o.software) {
+        const Uint32 flags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        mRenderer = SDL_CreateRenderer(mWindow, -1, flags);
+    }
+    if (!mRenderer) mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
+    if (!mRenderer) {
+        Log::Error(std::string("Window: cannot make a renderer: ") + SDL_GetError());
+        Close();
+        return false;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(mRenderer, &info);
+    mVsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    Log::Info(std::string("Window: ") + mDriver + " video, " + (info.name ? info.name : "?") + " renderer" +
+              (mVsync ? ", vsync" : ""));
+    mBackend = std::make_unique<SdlRenderBackend>(mRenderer);
+    SDL_StartTextInput();
+    return true;
+}
+
+void SdlWindow::Close() {
+    mBackend.reset();
+    if (mRenderer) SDL_DestroyRenderer(mRenderer);
+    mRenderer = nullptr;
+    if (mWindow) SDL_DestroyWindow(mWindow);
+    mWindow = nullptr;
+    if (mVideoInit) {
+        IMG_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        mVideoInit = false;
+    }
+}
+
+Vec2 SdlWindow::PixelSize() const {
+    int w = 0, h = 0;
+    if (mRenderer) SDL_GetRendererOutputSize(mRenderer, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Vec2 SdlWindow::ToScreen(float x, float y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(mWindow, &ww, &wh);
+    const Vec2 px = PixelSize();
+    const float sx = px.x / static_cast<float>(ww > 0 ? ww : 1), sy = px.y / static_cast<float>(wh > 0 ? wh : 1);
+    return {x * sx, px.y - y * sy};
+}
+
+int SdlWindow::FingerSlot(long long id, bool create) {
+    for (int i = 0; i < 10; ++i)
+        if (mFingers[i] == id) return i;
+    if (!create) return -1;
+    // The first finger down takes slot 0, the one the mouse uses, so it can press buttons.
+    for (int i = 0; i < 10; ++i)
+        if (mFingers[i] == kNoFinger) {
+            mFingers[i] = id;
+            return i;
+        }
+    return -1;
+}
+
+bool SdlWindow::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: mQuit = true; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) mQuit = true;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    Input::PointerDown(0, ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    Input::PointerUp(0, ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    Input::PointerMove(0, ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                const int slot = FingerSlot(static_cast<long long>(e.tfinger.fingerId), e.type == SDL_FINGERDOWN);
+                if (slot < 0) break;
+                // Finger positions are 0..1 across the window.
+                const Vec2 px = PixelSize();
+                const Vec2 pos{e.tfinger.x * px.x, px.y - e.tfinger.y * px.y};
+                if (e.type == SDL_FINGERDOWN) Input::PointerDown(slot, pos);
+                else if (e.type == SDL_FINGERMOTION) Input::PointerMove(slot, pos);
+                else {
+                    Input::PointerUp(slot, pos);
+                    mFingers[slot] = kNoFinger;
+                }
+                break;
+            }
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+                Input::KeyDown(SDL_GetKeyName(e.key.keysym.sym));
+                break;
+            case SDL_KEYUP: Input::KeyUp(SDL_GetKeyName(e.key.keysym.sym)); break;
+            case SDL_TEXTINPUT: UiSystem::TextInput(e.text.text); break;
+            default: break;
+        }
+    }
+    return !mQuit;
+}
+
+void SdlWindow::Present() {
+    if (mRenderer) SDL_RenderPresent(mRenderer);
+}
+
+void SdlWindow::ToggleFullscreen() {
+    if (!mWindow) return;
+    const bool full = (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(mWindow, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+}  // namespace rs::sdl

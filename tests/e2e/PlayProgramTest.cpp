@@ -1,0 +1,182 @@
+// Runs the real program under SDL's offscreen driver and looks at what it drew.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Png.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out;  // stdout and stderr together
+};
+
+// Starts the program directly (no shell), with the test's environment.
+Result RunProgram(std::vector<std::string> args) {
+    const char* bin = std::getenv("REEFSPIN_BIN");
+    Result r;
+    if (!bin) return r;
+    args.insert(args.begin(), bin);
+    int fds[2];
+    if (pipe(fds) != 0) return r;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        dup2(fds[1], 2);
+        close(fds[0]);
+        close(fds[1]);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(bin, argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+class PlayProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("REEFSPIN_BIN")) GTEST_SKIP() << "REEFSPIN_BIN is not set";
+        dir = fs::temp_directory_path() / ("reefspin-e2e-" + std::to_string(getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+    std::string Script(const std::string& text) const {
+        const std::string f = Path("script.txt");
+        std::ofstream(f) << text;
+        return f;
+    }
+    std::vector<std::string> Base() const { return {"--data-dir", Path("data"), "play", "--fixed-dt", "--seed", "7"}; }
+    fs::path dir;
+};
+
+int DistinctColours(const png::Image& img) {
+    std::set<std::uint32_t> seen;
+    for (int y = 0; y < img.height; y += 4)
+        for (int x = 0; x < img.width; x += 4) seen.insert(img.Pixel(x, y));
+    return static_cast<int>(seen.size());
+}
+
+// Warm yellow of the title lettering somewhere in the top third.
+bool HasTitleColour(const png::Image& img) {
+    for (int y = 0; y < img.height / 3; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const std::uint32_t p = img.Pixel(x, y);
+            const int r = static_cast<int>(p >> 24), g = static_cast<int>((p >> 16) & 255), b = static_cast<int>((p >> 8) & 255);
+            if (r > 235 && g > 200 && g < 245 && b < 150) return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(PlayProgram, FramesAndScreenshotShowTheTitle) {
+    auto args = Base();
+    args.insert(args.end(), {"--frames", "120", "--screenshot", Path("out.png")});
+    const Result r = RunProgram(args);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto img = png::Read(Path("out.png"));
+    ASSERT_TRUE(img) << "not a readable PNG";
+    EXPECT_EQ(img->width, 540);
+    EXPECT_EQ(img->height, 960);
+    EXPECT_GT(DistinctColours(*img), 100);
+    EXPECT_TRUE(HasTitleColour(*img));
+}
+
+TEST_F(PlayProgram, SameSeedSamePictureOtherSeedOther) {
+    auto shot = [&](const std::string& seed, const std::string& name) {
+        const Result r = RunProgram({"--data-dir", Path("data"), "play", "--fixed-dt", "--seed", seed, "--frames", "30",
+                                     "--screenshot", Path(name)});
+        EXPECT_EQ(r.status, 0) << r.out;
+        return png::Read(Path(name));
+    };
+    const auto a = shot("5", "a.png"), b = shot("5", "b.png"), c = shot("6", "c.png");
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(a->rgba, b->rgba);
+    EXPECT_NE(a->rgba, c->rgba);  // the bubbles start elsewhere
+}
+
+TEST_F(PlayProgram, ScriptTapsOpensThePopupAndReportsStatus) {
+    const std::string script = Script(
+        "# tap the Play button and look at the popup\n"
+        "wait 0.25\n"
+        "screenshot " + Path("before.png") + "\n"
+        "tap 360 250\n"
+        "wait 0.1\n"
+        "screenshot " + Path("after.png") + "\n"
+        "expect Title\n"
+        "quit\n");
+    auto args = Base();
+    args.insert(args.end(), {"--script", script, "--status"});
+    const Result r = RunProgram(args);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("{\"frame\":"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"scene\":\"Title\""), std::string::npos) << r.out;
+    const auto before = png::Read(Path("before.png")), after = png::Read(Path("after.png"));
+    ASSERT_TRUE(before && after);
+    // The popup dims the screen: a corner gets darker.
+    auto lum = [](const png::Image& i, int x, int y) {
+        const std::uint32_t p = i.Pixel(x, y);
+        return static_cast<int>(p >> 24) + static_cast<int>((p >> 16) & 255) + static_cast<int>((p >> 8) & 255);
+    };
+    EXPECT_LT(lum(*after, 10, 10) * 10, lum(*before, 10, 10) * 7);
+}
+
+TEST_F(PlayProgram, ScriptFailuresExitNonZeroWithAReason) {
+    struct Case {
+        std::string script;
+        int status;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"expect Game\n", 1, "expected scene Game, but the scene is Title"},
+        {"expect Title/Game\n", 1, "does not report its state"},
+        {"shoot 10\n", 1, "launch point"},
+        {"bot 3\n", 1, "has no bot"},
+        {"wait 0\njump 3\n", 2, "script.txt:2: unknown command 'jump'"},
+        {"tap 1\n", 2, "script.txt:1: 'tap' takes 2 number(s)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        auto args = Base();
+        args.insert(args.end(), {"--script", Script(c.script)});
+        const Result r = RunProgram(args);
+        EXPECT_EQ(r.status, c.status) << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(PlayProgram, EscapeOnTheTitleQuits) {
+    auto args = Base();
+    args.insert(args.end(), {"--script", Script("wait 0.1\nkey Escape\nwait 30\n"), "--status"});
+    const Result r = RunProgram(args);
+    EXPECT_EQ(r.status, 0) << r.out;
+    // It left long before the 30 s wait ended.
+    const auto at = r.out.find("\"frame\":");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_LT(std::stoi(r.out.substr(at + 8)), 30) << r.out;
+}
