@@ -1,0 +1,64 @@
+#include "data/StaticDataGame.h"
+
+#include "data/FolderCfg.h"
+#include "data/IOHelper.h"
+
+namespace rs {
+namespace {
+
+std::unique_ptr<StaticDataGame>& SharedSlot() {
+    static std::unique_ptr<StaticDataGame> holder;
+    return holder;
+}
+
+}  // namespace
+
+StaticDataGame::StaticDataGame()
+    : mGuideDataMap(std::make_shared<GuideDataMap>()),
+      mItemDataMap(std::make_shared<ItemDataMap>()),
+      mLevelDataMap(std::make_shared<LevelDataMap>()),
+      mLockDataMap(std::make_shared<LockDataMap>()),
+      mStringsDataMap(std::make_shared<StringsDataMap>()),
+      mTaskStepDataMap(std::make_shared<TaskStepDataMap>()) {}
+
+void StaticDataGame::LoadData() {
+    LoadDataBinWorker<GuideData>("Guide.bytes", *mGuideDataMap);
+    LoadDataBinWorker<ItemData>("Item.bytes", *mItemDataMap);
+    LoadDataBinWorker<LevelData>("Level.bytes", *mLevelDataMap);
+    LoadDataBinWorker<LockData>("Lock.bytes", *mLockDataMap);
+    LoadDataBinWorker<StringsData>("Strings.bytes", *mStringsDataMap);
+    LoadDataBinWorker<TaskStepData>("TaskStep.bytes", *mTaskStepDataMap);
+}
+
+MemoryStream StaticDataGame::OpenBinDataFile(std::string_view filename) {
+    // The resource path drops the ".bytes" ending: "TaskStep.bytes" is "Xml\TaskStep".
+    const std::string base(filename.substr(0, filename.size() >= 6 ? filename.size() - 6 : 0));
+    const std::string resource = FolderCfg::BinPath + base;
+    auto bytes = IOHelper::LoadResourceBytes(resource);
+    if (!bytes) {
+        auto file = IOHelper::ResourceFile(resource, ".bytes");
+        throw StaticDataError(std::string(filename) + ": data file not found (resource \"" + resource + "\" at " +
+                              (file ? file->string() : std::string("no valid path")) + ")");
+    }
+    return FileDes::DecryptDataToStream(*bytes, filename);
+}
+
+std::string StaticDataGame::RecordPlace(std::string_view filename, std::size_t index, const BaseDataObject* record,
+                                        const BinaryReader& reader) {
+    std::string place = std::string(filename) + ": record " + std::to_string(index + 1);
+    // The id is known once the reader has moved past it.
+    if (record != nullptr && reader.Field() != "mID") place += " (mID " + std::to_string(record->mID) + ")";
+    return place + ": ";
+}
+
+StaticDataGame& StaticDataGame::Shared() {
+    auto& slot = SharedSlot();
+    if (!slot) slot = std::make_unique<StaticDataGame>();
+    return *slot;
+}
+
+void StaticDataGame::ResetShared() {
+    SharedSlot().reset();
+}
+
+}  // namespace rs
