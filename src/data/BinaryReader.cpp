@@ -7,7 +7,7 @@
 
 namespace rs {
 
-void BinaryReader::Fail(const std::string& what) const {
+void BinaryReader::EndOfStream(const std::string& what) const {
     std::string text = what;
     if (!mField.empty()) text = "field " + std::string(mField) + ": " + text;
     throw EndOfStreamError(text);
@@ -15,7 +15,7 @@ void BinaryReader::Fail(const std::string& what) const {
 
 void BinaryReader::ReadExactly(std::uint8_t* out, std::size_t n) {
     if (mStream.Remaining() < n) {
-        Fail("unable to read beyond the end of the stream (needs " + std::to_string(n) + " bytes at offset " +
+        EndOfStream("unable to read beyond the end of the stream (needs " + std::to_string(n) + " bytes at offset " +
              std::to_string(mStream.Position()) + ", " + std::to_string(mStream.Remaining()) + " left)");
     }
     mStream.Read({out, n});
@@ -66,6 +66,11 @@ std::string BinaryReader::ReadString() {
         std::string text = "invalid string length " + std::to_string(length) + " at offset " + std::to_string(at);
         if (!mField.empty()) text = "field " + std::string(mField) + ": " + text;
         throw DataIOError(text);
+    }
+    // Checked before allocating: a damaged prefix may claim gigabytes.
+    if (mStream.Remaining() < static_cast<std::size_t>(length)) {
+        EndOfStream("a string of " + std::to_string(length) + " bytes at offset " + std::to_string(at) + " runs past the end (" +
+             std::to_string(mStream.Remaining()) + " bytes left)");
     }
     std::string s(static_cast<std::size_t>(length), '\0');
     ReadExactly(reinterpret_cast<std::uint8_t*>(s.data()), s.size());

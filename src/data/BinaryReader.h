@@ -33,7 +33,7 @@ public:
 
 private:
     void ReadExactly(std::uint8_t* out, std::size_t n);
-    [[noreturn]] void Fail(const std::string& what) const;
+    [[noreturn]] void EndOfStream(const std::string& what) const;
 
     MemoryStream mStream;
     std::string_view mField;

@@ -43,11 +43,9 @@ MemoryStream StaticDataGame::OpenBinDataFile(std::string_view filename) {
     return FileDes::DecryptDataToStream(*bytes, filename);
 }
 
-std::string StaticDataGame::RecordPlace(std::string_view filename, std::size_t index, const BaseDataObject* record,
-                                        const BinaryReader& reader) {
+std::string StaticDataGame::RecordPlace(std::string_view filename, std::size_t index, std::optional<std::uint16_t> id) {
     std::string place = std::string(filename) + ": record " + std::to_string(index + 1);
-    // The id is known once the reader has moved past it.
-    if (record != nullptr && reader.Field() != "mID") place += " (mID " + std::to_string(record->mID) + ")";
+    if (id) place += " (mID " + std::to_string(*id) + ")";
     return place + ": ";
 }
 

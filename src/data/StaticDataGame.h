@@ -9,6 +9,7 @@
 // the tables after it stay empty.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -66,8 +67,7 @@ public:
     static void ResetShared();
 
 private:
-    static std::string RecordPlace(std::string_view filename, std::size_t index, const BaseDataObject* record,
-                                   const BinaryReader& reader);
+    static std::string RecordPlace(std::string_view filename, std::size_t index, std::optional<std::uint16_t> id);
 };
 
 template <class T>
@@ -83,23 +83,29 @@ void StaticDataGame::LoadFromStream(std::string_view filename, MemoryStream stre
     } cleanup{reader};
 
     std::size_t index = 0;
-    const T* current = nullptr;
+    std::unique_ptr<T> pending;  // the record being read; handed to the table once whole
+    std::uint16_t addedId = 0;
+    // Where a failure happened: the id is known once the reader is past it.
+    auto place = [&] {
+        std::optional<std::uint16_t> id;
+        if (!pending) id = addedId;
+        else if (reader.Field() != "mID") id = pending->mID;
+        return RecordPlace(filename, index, id);
+    };
     try {
         for (;; ++index) {
-            auto record = std::make_unique<T>();
-            current = record.get();
-            record->ReadFromStream(reader);
-            const T& added = table.Add(std::move(record));
-            current = &added;
+            pending = std::make_unique<T>();
+            pending->ReadFromStream(reader);
+            addedId = pending->mID;
+            const T& added = table.Add(std::move(pending));
             if (process) process(added);
-            current = nullptr;
         }
     } catch (const EndOfStreamError&) {
         Log::Info(std::string(filename) + "Load Data Done");
     } catch (const DataIOError& e) {
-        Log::Error(RecordPlace(filename, index, current, reader) + e.what());
+        Log::Error(place() + e.what());
     } catch (const std::exception& e) {
-        throw StaticDataError(RecordPlace(filename, index, current, reader) + e.what());
+        throw StaticDataError(place() + e.what());
     }
 }
 

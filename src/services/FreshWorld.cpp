@@ -1,5 +1,6 @@
 #include "services/FreshWorld.h"
 
+#include "board/BoardStatics.h"
 #include "platform/Platform.h"
 #include "play/EventMgr.h"
 #include "play/TaskScheduler.h"
@@ -11,6 +12,7 @@ void FreshWorld() {
     // Managers clear their instance when their object is destroyed; make sure nothing dangles.
     EventMgr::mInstance = nullptr;
     TaskScheduler::mInstance = nullptr;
+    ResetBoardStatics();
 }
 
 }  // namespace rs
