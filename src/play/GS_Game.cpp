@@ -14,6 +14,7 @@
 #include "platform/loop/Time.h"
 #include "platform/pool/Pool.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/SceneObject.h"
@@ -500,7 +501,7 @@ Routine GS_Game::ComboBalls(std::vector<Ball*> comboBalls, std::vector<Ball*> ic
     for (const Ref& r : group) {
         if (alive(r)) {
             PlayEffects::Show("Combo", r.ball->Object().Position() - Vec3{0, 0, 0.01f}, 1.0f);
-            mMap->DeleteBall(r.ball, true);
+            mMap->DeleteBall(*r.ball, true);
         }
         if (GameConst::TIME_DESTROY_BALL_COMBO > 0) co_await WaitSeconds(GameConst::TIME_DESTROY_BALL_COMBO);
         else co_await NextFrame();
@@ -516,7 +517,7 @@ Routine GS_Game::ComboBalls(std::vector<Ball*> comboBalls, std::vector<Ball*> ic
     int fallen = 0;
     if (mMap) {
         for (Ball* b : mMap->GetUnlinkedBalls()) {
-            mMap->DeleteBall(b, true);
+            mMap->DeleteBall(*b, true);
             ++fallen;
         }
         if (mMap->GetBallsColorCount() == 0) mMap->DeleteAllBalls(true);
@@ -681,7 +682,7 @@ Routine GS_Game::SpinRoutine(std::vector<Ball*> balls) {
     std::vector<Ref> refs;
     for (Ball* b : balls) refs.push_back({b, b->mLayer, b->mPhase, b->mIndex});
     for (const Ref& r : refs)
-        if (mMap && mMap->GetBall(r.layer, r.phase, r.index) == r.ball) mMap->DeleteBall(r.ball, true);
+        if (mMap && mMap->GetBall(r.layer, r.phase, r.index) == r.ball) mMap->DeleteBall(*r.ball, true);
     while (w.z > 0.1f) {
         w.z *= 0.97f;
         if (SceneObject* c = centerRef.Get()) PlayPhysics::SetAngularVelocity(*c, w);
@@ -780,7 +781,7 @@ void GS_Game::OnBallHitWall(const std::any& param) {
     if (const auto* p = std::any_cast<Ball*>(&param)) ball = *p;
     if (!ball || !mMap) return;
     if (ball->mLiveTime < 0.3f) {
-        mMap->DeleteBall(ball, true);
+        mMap->DeleteBall(*ball, true);
         return;
     }
     if (mAnimating) return;
@@ -806,7 +807,6 @@ void GS_Game::UseSpinToContinue() {
     mGameLoseReason.clear();
     if (SceneObject* c = Center()) PlayPhysics::FreezeRotation(*c, false);
     if (ItemMgr::mInstance) ItemMgr::mInstance->UseItem(GameConst::SPIN_GAME_ID);
-    else SpinWheel();
 }
 
 // --- buttons ----------------------------------------------------------------------------------

@@ -34,6 +34,8 @@ bool IsRotationFrozen(SceneObject& body);
 
 // A ball that moves itself: no gravity, kinematic, every axis frozen, a solid sphere.
 void MakeSelfMovingBall(SceneObject& ball);
+// A circle touching a wall box (the walls are boxes of their scale).
+bool CircleTouchesBox(Vec3 centre, float radius, const SceneObject& wall);
 // The sphere collider's radius in the object's own scale (0.5 when it has none).
 float ColliderRadius(const SceneObject& ball);
 

@@ -39,6 +39,13 @@ void Shooter::OnCreate() { mInstance = this; }
 
 void Shooter::OnDestroy() {
     if (mInstance == this) mInstance = nullptr;
+    if (mMap && mMap->mShooter == this) mMap->mShooter = nullptr;
+}
+
+void Shooter::SetGameMap(GameMap* map) {
+    if (mMap && mMap->mShooter == this) mMap->mShooter = nullptr;
+    mMap = map;
+    if (mMap) mMap->mShooter = this;
 }
 
 void Shooter::Start() {
@@ -84,7 +91,10 @@ bool Shooter::SlotVisible(int slot) const {
 
 void Shooter::SetSlotSprite(int slot, EColorType color) {
     if (slot < 0 || slot >= static_cast<int>(m_ShootingQueue.size()) || !m_ShootingQueue[slot]) return;
-    if (auto* r = m_ShootingQueue[slot]->Get<SpriteRenderer>()) r->SetSprite(Ball::GetBallSprite(color));
+    if (auto* r = m_ShootingQueue[slot]->Get<SpriteRenderer>()) {
+        const auto sprite = Ball::GetBallSprite(color);
+        r->SetSprite(sprite ? sprite->name : std::string());
+    }
 }
 
 void Shooter::ShowNewBall(int slot) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/BallEnums.h"
+#include "board/IShooterQueue.h"
 #include "platform/math/Vec.h"
 #include "platform/scene/Component.h"
 
@@ -18,7 +19,7 @@ class MapSnapshot;
 class Routine;
 class SceneObject;
 
-class Shooter : public Component {
+class Shooter : public Component, public IShooterQueue {
 public:
     static inline Shooter* mInstance = nullptr;
 
@@ -48,10 +49,12 @@ public:
     static const std::vector<EColorType>& Queue();
     static int GetLength() { return mInstance ? mInstance->mQueueLength : 0; }
 
-    void SetGameMap(GameMap* map) { mMap = map; }
+    void SetGameMap(GameMap* map);
     void SetBallMaxLength(int max) { mQueueMaxLength = mQueueLength = max; }
     void LoadFirstBall(const std::vector<EColorType>& listColor);
-    void RestoreLastQueue(const MapSnapshot& snapShot);
+    void RestoreLastQueue(const MapSnapshot& snapShot) override;
+    std::vector<EColorType> GetQueueColors() const override { return mQueue; }
+    int GetQueueLength() const override { return mQueueLength; }
     void FillQueue();
     FlyBall* ShootABall(Vec3 toPos, IFlyBallEventDelegate* eventDelegate);
     void PushQueue(int addBallCnt);
