@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
 
 namespace rs {
 
 class AudioSource;
-class Routine;
 
 enum class ESoundType : int { EST_Sound = 0, EST_Music = 1 };
 
@@ -41,8 +41,8 @@ public:
     AudioSource* soundSource = nullptr;
     // Set with the scene; DefaultBgmConfig / DefaultSfxConfig name every track and effect the
     // game plays.
-    std::vector<BgmConfig> m_BgmConfig;
-    std::vector<SfxConfig> m_SfxConfig;
+    std::vector<BgmConfig> m_BgmConfig = DefaultBgmConfig();
+    std::vector<SfxConfig> m_SfxConfig = DefaultSfxConfig();
     std::map<std::string, std::string> mBgmDic;
     std::map<std::string, std::string> mSfxDic;
 
@@ -73,7 +73,7 @@ private:
     void StopMusicRoutines();
     Routine CrossFade(std::string clip);
     Routine FadeOut();
-    std::vector<std::uint64_t> mMusicRoutines;
+    std::vector<RoutineHandle> mMusicRoutines;
     std::uint64_t mSceneListener = 0;
 };
 

@@ -3,6 +3,7 @@
 // flying ball meets (attach, push, bursts, loose balls, compliments), ends turns with punishment
 // waves, runs the spin wheel, and decides winning and losing.
 #include <any>
+#include <functional>
 #include <string>
 #include <vector>
 

@@ -15,6 +15,9 @@ public:
     // object when there is one already.
     static SceneObject& Create();
     static bool Exists() { return mInstance != nullptr; }
+    // Create, then run the managers' start-up at once (one frame of no length) instead of in
+    // the next frame. False, with the error logged, when the static data could not be read.
+    static bool CreateAndStart();
 
     void OnCreate() override;
     void OnDestroy() override;

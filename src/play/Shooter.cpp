@@ -19,6 +19,7 @@
 #include "platform/tween/Tween.h"
 #include "play/FlyBall.h"
 #include "play/GS_Game.h"
+#include "play/GameLogic.h"
 #include "play/PlayPhysics.h"
 
 namespace rs {

@@ -1,8 +1,14 @@
 #include "services/FreshWorld.h"
 
+#include "audio/SoundMgr.h"
 #include "board/BoardStatics.h"
+#include "board/FishMgr.h"
+#include "board/SceneBg.h"
 #include "platform/Platform.h"
 #include "play/EventMgr.h"
+#include "play/GameLogic.h"
+#include "play/GlobalObjs.h"
+#include "play/sim/PlayStatus.h"
 #include "play/TaskScheduler.h"
 
 namespace rs {
@@ -13,6 +19,12 @@ void FreshWorld() {
     EventMgr::mInstance = nullptr;
     TaskScheduler::mInstance = nullptr;
     ResetBoardStatics();
+    GameLogic::ResetStatics();
+    SoundMgr::ResetStatics();
+    FishMgr::mInstance = nullptr;
+    SceneBg::mInstance = nullptr;
+    GlobalObjs::mInstance = nullptr;
+    ResetPlayStatics();
 }
 
 }  // namespace rs
