@@ -2,6 +2,7 @@
 
 #include "board/Ball.h"
 #include "board/BallPhysics.h"
+#include "board/BoardServices.h"
 #include "board/BoardTemplates.h"
 #include "board/FishMgr.h"
 #include "board/FrameAnim.h"
@@ -84,6 +85,17 @@ void BuildGameScene() {
     walls.m_UIPanelCanvas = GameSceneLayout::kCanvas;
     walls.wallRange = GameSceneLayout::kWallRange;
     walls.m_Camera = &cam;
+    // The board measures its reach to the screen's edges through this camera.
+    BoardServices::screenEdges = [](Vec3 p) {
+        ScreenEdgePoints e;
+        Camera* c = Camera::Main();
+        if (!c) return e;
+        const Vec3 v = c->WorldToViewportPoint(p);
+        e.top = c->ViewportToWorldPoint({v.x, 1, p.z});
+        e.left = c->ViewportToWorldPoint({0, v.y, p.z});
+        e.right = c->ViewportToWorldPoint({1, v.y, p.z});
+        return e;
+    };
     // Placed at once as well, so that the first frame already sees the field as it will be.
     walls.PlaceWalls();
 
