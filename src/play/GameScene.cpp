@@ -96,8 +96,6 @@ void BuildGameScene() {
         e.right = c->ViewportToWorldPoint({1, v.y, p.z});
         return e;
     };
-    // Placed at once as well, so that the first frame already sees the field as it will be.
-    walls.PlaceWalls();
 
     SceneObject& fishObj = World::Create("FishMgr");
     fishObj.Add<FishMgr>();
