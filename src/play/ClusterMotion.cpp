@@ -1,5 +1,6 @@
 #include "play/ClusterMotion.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "board/Ball.h"
@@ -47,8 +48,21 @@ void ClusterMotion::ReportWallContacts() {
     if (walls.empty()) return;
     std::set<std::pair<std::uint64_t, std::uint64_t>> now;
     std::vector<std::pair<Ball*, SceneObject*>> begun;
+    // Only balls whose ring reaches the nearest wall can touch one.
+    const Vec3 c = Object().Position();
+    const float scale = std::fabs(Object().LossyScale().x);
+    float nearest = 1e30f;
+    for (SceneObject* wall : walls) {
+        const Vec3 p = wall->Position(), s = wall->LossyScale();
+        const float dx = std::max(0.0f, std::fabs(c.x - p.x) - std::fabs(s.x) / 2);
+        const float dy = std::max(0.0f, std::fabs(c.y - p.y) - std::fabs(s.y) / 2);
+        nearest = std::min(nearest, std::sqrt(dx * dx + dy * dy));
+    }
+    const float ballRadius = GameMap::BallDiameter() * 0.5f * scale;
     for (SceneObject* child : Object().Children()) {
         if (!child->ActiveInHierarchy() || child->Layer() != Layers::Ball) continue;
+        const Vec3 lp = child->LocalPosition();
+        if (std::sqrt(lp.x * lp.x + lp.y * lp.y) * scale + ballRadius * std::fabs(child->LocalScale().x) < nearest) continue;
         Ball* ball = child->Get<Ball>();
         if (!ball || ball->mIsFlyBall) continue;
         const Vec3 p = child->Position();

@@ -79,9 +79,30 @@ std::vector<Hit> Cast(Vec3 origin, float radius, Vec3 direction, float maxDistan
     const Vec2 o = origin.xy();
     const Vec2 d = direction.xy().Normalized();
     if (d.x == 0 && d.y == 0) return hits;
+    // Balls of the cluster sit on rings about the centre: a ring the sweep cannot reach is passed
+    // over from its local position, without the world transform.
+    const SceneObject* ringParent = nullptr;
+    Vec2 ringC{};
+    float ringScale = 1, segNear = 0, segFar = 0;
+    auto ringFor = [&](const SceneObject* parent) {
+        ringParent = parent;
+        ringC = parent->Position().xy();
+        ringScale = std::fabs(parent->LossyScale().x);
+        const Vec2 m = ringC - o;
+        const float along = std::clamp(Vec2::Dot(m, d), 0.0f, maxDistance);
+        segNear = Vec2::Distance(o + d * along, ringC);
+        segFar = std::max(Vec2::Distance(o, ringC), Vec2::Distance(o + d * maxDistance, ringC));
+    };
     for (int layer = 0; layer < Layers::Count; ++layer) {
         if (!(mask & Layers::Bit(layer))) continue;
         for (SceneObject* obj : World::FindAllInLayer(layer)) {
+            if (layer == Layers::Ball && obj->Parent() && obj->Parent()->Get<ClusterMotion>()) {
+                if (obj->Parent() != ringParent) ringFor(obj->Parent());
+                const Vec3 lp = obj->LocalPosition();
+                const float rho = std::sqrt(lp.x * lp.x + lp.y * lp.y) * ringScale;
+                const float reach = radius + GameMap::BallDiameter() * ringScale;
+                if (rho + reach < segNear || rho - reach > segFar) continue;
+            }
             if (!Queryable(*obj)) continue;
             float t = 0;
             Hit h;
