@@ -29,16 +29,16 @@ public:
     static inline GS_Game* mInstance = nullptr;
     static constexpr const char* kUseSpinToContinue = "UseSpinToContinue";
 
-    SceneObject* m_UpPanelUI = nullptr;
-    SceneObject* m_DownPanelUI = nullptr;
-    SceneObject* m_UseSpinTip = nullptr;
-    SceneObject* m_UseLaserTip = nullptr;
+    ObjRef m_UpPanelUI;
+    ObjRef m_DownPanelUI;
+    ObjRef m_UseSpinTip;
+    ObjRef m_UseLaserTip;
     GameMap* mMap = nullptr;
     FlyBall* mFlyBall = nullptr;
     std::vector<PunishBall*> mPunishBalls;
     Walls* m_Walls = nullptr;
-    SceneObject* objectLaser = nullptr;
-    SceneObject* hand = nullptr;
+    ObjRef objectLaser;
+    ObjRef hand;
     bool mAnimating = false;
     int mHitBallSfxIndex = 0;
     std::string mGameLoseReason;

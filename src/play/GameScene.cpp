@@ -129,12 +129,12 @@ void BuildGameScene() {
     SceneObject& gameObj = World::Create("Game", &logicObj);
     auto& game = gameObj.Add<GS_Game>();
     game.m_Walls = &walls;
-    game.hand = child("Hand", nullptr);
-    game.objectLaser = child("ObjectLaser", nullptr);
-    game.m_UseSpinTip = child("UseSpinTip", nullptr);
-    game.m_UseLaserTip = child("UseLaserTip", nullptr);
-    game.m_UpPanelUI = child("UpPanelUI", nullptr);
-    game.m_DownPanelUI = child("DownPanelUI", nullptr);
+    game.hand = child("Hand", nullptr)->Ref();
+    game.objectLaser = child("ObjectLaser", nullptr)->Ref();
+    game.m_UseSpinTip = child("UseSpinTip", nullptr)->Ref();
+    game.m_UseLaserTip = child("UseLaserTip", nullptr)->Ref();
+    game.m_UpPanelUI = child("UpPanelUI", nullptr)->Ref();
+    game.m_DownPanelUI = child("DownPanelUI", nullptr)->Ref();
     World::Create("Result", &logicObj).Add<GS_Result>();
 }
 

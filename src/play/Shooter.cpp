@@ -40,12 +40,14 @@ void Shooter::OnCreate() { mInstance = this; }
 
 void Shooter::OnDestroy() {
     if (mInstance == this) mInstance = nullptr;
-    if (mMap && mMap->mShooter == this) mMap->mShooter = nullptr;
+    if (mMap && mMapObj.Alive() && mMap->mShooter == this) mMap->mShooter = nullptr;
+    mMap = nullptr;
 }
 
 void Shooter::SetGameMap(GameMap* map) {
-    if (mMap && mMap->mShooter == this) mMap->mShooter = nullptr;
+    if (mMap && mMapObj.Alive() && mMap->mShooter == this) mMap->mShooter = nullptr;
     mMap = map;
+    mMapObj = map ? map->Object().Ref() : ObjRef{};
     if (mMap) mMap->mShooter = this;
 }
 

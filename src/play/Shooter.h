@@ -9,6 +9,7 @@
 #include "board/IShooterQueue.h"
 #include "platform/math/Vec.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/ObjRef.h"
 
 namespace rs {
 
@@ -35,6 +36,7 @@ public:
     std::vector<Vec3> mShootingBallsInitPos, mShootingBallsInitScale;
     bool mAnimating = false;
     GameMap* mMap = nullptr;
+    ObjRef mMapObj;  // the board's object, to tell a destroyed board
     // The aiming line's state (the laser line's points are `list`).
     bool mLineShown = false;
     Color mLineStartColor, mLineEndColor;
