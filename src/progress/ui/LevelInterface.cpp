@@ -3,6 +3,7 @@
 #include "audio/SoundMgr.h"
 #include "board/FishMgr.h"
 #include "menus/Context.h"
+#include "menus/GUIManager.h"
 #include "menus/GameMenuBtn.h"
 #include "menus/ScreenSwitchBlackout.h"
 #include "platform/Log.h"
@@ -383,12 +384,21 @@ LevelInterface BuildLevelInterface() {
 }
 
 void InstallLevelInterface() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    World::AddSceneLoadedListener([](const std::string& scene) {
+    // A world reset drops listeners; removing a dropped one does nothing, so this never doubles.
+    static std::uint64_t listener = 0;
+    if (listener) World::RemoveSceneLoadedListener(listener);
+    listener = World::AddSceneLoadedListener([](const std::string& scene) {
         if (scene == "Game") BuildLevelInterface();
     });
+}
+
+void ResetLevelInterfaceStatics() {
+    gShareCount = 0;
+    ItemBtn::sDebugMode = false;
+    TipOf3Stars::ResetStatics();
+    GS_Result::ResetStatics();
+    GUIManager::ResetStatics();
+    Context::sJumpToLevelPageAtStartup = false;
 }
 
 Button* FindLevelButton(const std::string& name) {

@@ -21,6 +21,8 @@ struct LevelInterface {
 LevelInterface BuildLevelInterface();
 // Builds the interface each time the scene "Game" loads (idempotent).
 void InstallLevelInterface();
+// Clears what the level's interface keeps across scenes (a fresh world).
+void ResetLevelInterfaceStatics();
 
 // The in-level buttons: return to the level map, open the shop, share.
 namespace LevelButtons {
