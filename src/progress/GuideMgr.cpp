@@ -4,6 +4,7 @@
 #include "data/StaticDataMgr.h"
 #include "data/StringMgr.h"
 #include "platform/Log.h"
+#include "platform/input/Input.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/settings/Settings.h"
 
@@ -129,7 +130,17 @@ void GuideMgr::OnCreate() {
     LoadGuides();
 }
 
-void GuideMgr::Update(float dt) { Tick(dt, sTapSource ? sTapSource() : false); }
+namespace {
+
+// The end of the first touch, or the release of the primary mouse button.
+bool TappedThisFrame() {
+    if (Input::TouchCount() > 0 && Input::GetTouch(0).phase == TouchPhase::Ended) return true;
+    return Input::GetMouseButtonUp(0);
+}
+
+}  // namespace
+
+void GuideMgr::Update(float dt) { Tick(dt, sTapSource ? sTapSource() : TappedThisFrame()); }
 
 void GuideMgr::OnDestroy() {
     if (mInstance == this) mInstance = nullptr;

@@ -56,8 +56,8 @@ public:
     // One frame: advances the visible time and closes on a tap after the first second.
     void Tick(float dt, bool tapped);
 
-    // Where taps come from (the input layer sets it): true in a frame where the first touch
-    // ended or the primary mouse button was released.
+    // Replaces where taps come from (default: the end of the first touch or the release of the
+    // primary mouse button, read from Input).
     static void SetTapSource(std::function<bool()> source) { sTapSource = std::move(source); }
 
     void OnCreate() override;

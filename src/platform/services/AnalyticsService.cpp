@@ -26,8 +26,8 @@ LocalAnalyticsService::LocalAnalyticsService(std::filesystem::path file) : mFile
 void LocalAnalyticsService::LogEvent(const std::string& name, const AnalyticsParams& params) {
     if (mFile.empty()) mFile = Paths::DataDir() / "analytics.jsonl";
     nlohmann::json params_json = nlohmann::json::object();
-    for (const auto& [key, value] : params) {
-        std::visit([&](const auto& v) { params_json[key] = v; }, value);
+    for (const auto& param : params) {
+        std::visit([&](const auto& v) { params_json[param.first] = v; }, param.second);
     }
     std::int64_t ms = CheatResistantClock::NowMillis();
     DateTime t = DateTime::FromUnixMillisUtc(ms);
