@@ -15,7 +15,7 @@ void AddBallBody(SceneObject& ball, float radius);
 void AddCenterBody(SceneObject& centre, float radius);
 // A resting board ball: no gravity, kinematic (it moves with the centre), every axis frozen,
 // solid collider.
-void MakeClusterPart(SceneObject& ball);
+void MakeClusterPart(SceneObject& ball, float radius);
 // A falling ball: gravity, not kinematic, only x-y movement, trigger collider, one push.
 void MakeFalling(SceneObject& ball, Vec2 force);
 void SetAngularDrag(SceneObject& centre, float drag);

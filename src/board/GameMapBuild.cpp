@@ -177,7 +177,7 @@ Ball* GameMap::CreateANewBall(EBallType ballType, EColorType colorType, int laye
     obj->SetLocalScale(1.0f);
     obj->SetLocalEuler({0, 0, 0});
     obj->SetLocalPosition(GetBallLocalPosition(layer, phase, index));
-    BallPhysics::MakeClusterPart(*obj);
+    BallPhysics::MakeClusterPart(*obj, mBallDiameter * 0.5f);
     ball->mIsFlyBall = false;
     ball->mSelected = false;
     ball->Init(ballType, colorType, layer, phase, index);
