@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "platform/Log.h"
-#include "platform/Paths.h"
 
 namespace rs {
 
@@ -35,31 +34,6 @@ std::optional<std::vector<std::uint8_t>> IOHelper::ReadWholeFile(const std::file
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return std::nullopt;
     return bytes;
-}
-
-std::optional<std::filesystem::path> IOHelper::ResourceFile(std::string_view name, std::string_view extension) {
-    std::filesystem::path relative;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find_first_of("\\/", start);
-        if (end == std::string_view::npos) end = name.size();
-        const std::string_view part = name.substr(start, end - start);
-        // Names come from game code, yet a name never reaches outside the asset folder.
-        if (part.empty() || part == "." || part == ".." || part.find(':') != std::string_view::npos) {
-            return std::nullopt;
-        }
-        relative /= std::string(part);
-        start = end + 1;
-    }
-    if (relative.empty()) return std::nullopt;
-    relative += std::string(extension);
-    return Paths::AssetDir() / relative;
-}
-
-std::optional<std::vector<std::uint8_t>> IOHelper::LoadResourceBytes(std::string_view name) {
-    auto file = ResourceFile(name, ".bytes");
-    if (!file) return std::nullopt;
-    return ReadWholeFile(*file);
 }
 
 }  // namespace rs

@@ -1,7 +1,8 @@
 #include "data/StaticDataGame.h"
 
 #include "data/FolderCfg.h"
-#include "data/IOHelper.h"
+#include "platform/Paths.h"
+#include "platform/resources/Resources.h"
 
 namespace rs {
 namespace {
@@ -34,11 +35,11 @@ MemoryStream StaticDataGame::OpenBinDataFile(std::string_view filename) {
     // The resource path drops the ".bytes" ending: "TaskStep.bytes" is "Xml\TaskStep".
     const std::string base(filename.substr(0, filename.size() >= 6 ? filename.size() - 6 : 0));
     const std::string resource = FolderCfg::BinPath + base;
-    auto bytes = IOHelper::LoadResourceBytes(resource);
+    auto bytes = Resources::LoadBytes(resource);
     if (!bytes) {
-        auto file = IOHelper::ResourceFile(resource, ".bytes");
-        throw StaticDataError(std::string(filename) + ": data file not found (resource \"" + resource + "\" at " +
-                              (file ? file->string() : std::string("no valid path")) + ")");
+        const std::string relative = Resources::Normalize(resource);
+        throw StaticDataError(std::string(filename) + ": data file not found (resource \"" + resource + "\", looked for " +
+                              (Paths::AssetDir() / (relative + ".bytes")).string() + ")");
     }
     return FileDes::DecryptDataToStream(*bytes, filename);
 }

@@ -10,6 +10,8 @@
 #include "play/GlobalObjs.h"
 #include "play/sim/PlayStatus.h"
 #include "play/TaskScheduler.h"
+#include "progress/ProgressStatics.h"
+#include "data/StaticDataMgr.h"
 
 namespace rs {
 
@@ -19,6 +21,8 @@ void FreshWorld() {
     EventMgr::mInstance = nullptr;
     TaskScheduler::mInstance = nullptr;
     ResetBoardStatics();
+    ResetProgressStatics();
+    StaticDataMgr::ResetForTests();
     GameLogic::ResetStatics();
     SoundMgr::ResetStatics();
     FishMgr::mInstance = nullptr;

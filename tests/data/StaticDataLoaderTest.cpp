@@ -2,7 +2,6 @@
 
 #include "DataTestUtil.h"
 #include "data/FolderCfg.h"
-#include "data/IOHelper.h"
 #include "data/StaticDataGame.h"
 #include "data/StaticDataMgr.h"
 #include "platform/Log.h"
@@ -220,13 +219,13 @@ TEST_F(StaticDataLoader, FileNamesLoseTheirEndingUnderTheBinPath) {
     MemoryStream stream = StaticDataGame::OpenBinDataFile("TaskStep.bytes");
     EXPECT_EQ(stream.Bytes(), Step(4));
     FileDes::CloseStream();
-    EXPECT_EQ(*IOHelper::ResourceFile("Xml\\TaskStep", ".bytes"), mDir.Path() / "Xml" / "TaskStep.bytes");
-    EXPECT_EQ(*IOHelper::ResourceFile("RingMaps/3", ".txt"), mDir.Path() / "RingMaps" / "3.txt");
-}
-
-TEST_F(StaticDataLoader, ResourceNamesNeverLeaveTheAssetFolder) {
-    for (const char* bad : {"", "Xml\\", "..\\secret", "Xml/../../etc/passwd", "/etc/passwd", "Xml\\\\Level", "C:\\x"}) {
-        EXPECT_FALSE(IOHelper::ResourceFile(bad, ".bytes").has_value()) << bad;
+    try {
+        StaticDataGame::OpenBinDataFile("Guide.bytes");
+        ADD_FAILURE() << "no failure";
+    } catch (const StaticDataError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("\"Xml\\Guide\""), std::string::npos) << what;
+        EXPECT_NE(what.find((mDir.Path() / "Xml" / "Guide.bytes").string()), std::string::npos) << what;
     }
 }
 

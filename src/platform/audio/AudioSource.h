@@ -34,7 +34,6 @@ public:
 private:
     int mChannel = -1;
     bool mPlaying = false;
-    float mStartedAt = 0;
 };
 
 // The back end the sources speak to. The default one is silent and only keeps count.
