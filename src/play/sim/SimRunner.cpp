@@ -202,6 +202,8 @@ int SimRunner::Run(const SimOptions& o, std::ostream& out, std::ostream& err, Si
     }
     if (frames >= frameLimit && res.result == "NotYet") err << "reefspin sim: stopped at the frame limit\n";
     if (outcome) *outcome = res;
+    // Routines still waiting (falling balls, fish idles) end with the world.
+    FreshWorld();
     return 0;
 }
 
