@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 
 #include "platform/Random.h"
+#include "platform/input/Input.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/pool/Pool.h"
 #include "platform/resources/Resources.h"
@@ -19,6 +20,7 @@ void ResetPlatform() {
     FrameLoop::Reset();
     Random::Seed(0x5eed);
     Resources::ClearCache();
+    Input::Reset();
 }
 
 }  // namespace rs

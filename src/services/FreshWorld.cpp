@@ -1,9 +1,17 @@
 #include "services/FreshWorld.h"
 
+#include "audio/SoundMgr.h"
+#include "board/BoardStatics.h"
+#include "board/FishMgr.h"
+#include "board/SceneBg.h"
 #include "platform/Platform.h"
 #include "platform/physics/Physics.h"
 #include "play/EventMgr.h"
+#include "play/GameLogic.h"
+#include "play/GlobalObjs.h"
 #include "play/TaskScheduler.h"
+#include "progress/ProgressStatics.h"
+#include "data/StaticDataMgr.h"
 
 namespace rs {
 
@@ -13,6 +21,14 @@ void FreshWorld() {
     // Managers clear their instance when their object is destroyed; make sure nothing dangles.
     EventMgr::mInstance = nullptr;
     TaskScheduler::mInstance = nullptr;
+    ResetBoardStatics();
+    ResetProgressStatics();
+    StaticDataMgr::ResetForTests();
+    GameLogic::ResetStatics();
+    SoundMgr::ResetStatics();
+    FishMgr::mInstance = nullptr;
+    SceneBg::mInstance = nullptr;
+    GlobalObjs::mInstance = nullptr;
 }
 
 }  // namespace rs

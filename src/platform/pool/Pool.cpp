@@ -30,6 +30,11 @@ Routine ReturnLater(ObjRef ref, float seconds) {
     if (SceneObject* o = ref.Get()) Pool::Return(*o);
 }
 
+Routine DestroyLater(ObjRef ref, float seconds) {
+    co_await WaitSeconds(seconds);
+    if (SceneObject* o = ref.Get()) o->Destroy();
+}
+
 }  // namespace
 
 SceneObject* Pool::Take(std::string_view templateName, SceneObject* parent) {
@@ -71,10 +76,7 @@ void Pool::ReturnAfter(SceneObject& obj, float seconds) {
     auto* tag = obj.Get<PooledTag>();
     if (!tag) {
         // Not pooled: destroy after the delay.
-        StartRoutine([](ObjRef ref, float s) -> Routine {
-            co_await WaitSeconds(s);
-            if (SceneObject* o = ref.Get()) o->Destroy();
-        }(obj.Ref(), seconds));
+        StartRoutine(DestroyLater(obj.Ref(), seconds));
         return;
     }
     tag->delayedReturn.Stop();

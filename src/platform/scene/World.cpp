@@ -25,6 +25,8 @@ struct WorldState {
     bool hasPendingScene = false;
     bool anyDestroyPending = false;
     std::function<void(const std::string&)> sceneChanged;
+    std::vector<std::pair<std::uint64_t, std::function<void(const std::string&)>>> sceneListeners;
+    std::uint64_t nextListenerId = 1;
 };
 
 WorldState& W() {
@@ -161,11 +163,27 @@ void World::OpenSceneNow(const std::string& name) {
     SceneBuilder builder = it->second;
     builder();
     if (w.sceneChanged) w.sceneChanged(name);
+    // Copied: a listener may remove itself.
+    auto listeners = w.sceneListeners;
+    for (auto& [id, fn] : listeners)
+        if (fn) fn(name);
 }
 
 const std::string& World::CurrentScene() { return W().currentScene; }
 
 void World::SetSceneChangedHook(std::function<void(const std::string&)> hook) { W().sceneChanged = std::move(hook); }
+
+std::uint64_t World::AddSceneLoadedListener(std::function<void(const std::string&)> listener) {
+    WorldState& w = W();
+    const std::uint64_t id = w.nextListenerId++;
+    w.sceneListeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void World::RemoveSceneLoadedListener(std::uint64_t id) {
+    auto& l = W().sceneListeners;
+    std::erase_if(l, [id](const auto& e) { return e.first == id; });
+}
 
 void World::ForEachActiveComponent(const std::function<void(Component&)>& fn) {
     WorldState& w = W();
@@ -235,6 +253,7 @@ void World::Reset() {
     w.pendingScene.clear();
     w.hasPendingScene = false;
     w.sceneChanged = nullptr;
+    w.sceneListeners.clear();
 }
 
 }  // namespace rs

@@ -2,6 +2,7 @@
 // Every scene object lives in the world: created, found, destroyed, and driven frame by frame.
 // Scenes are opened by name; a scene's builder makes its objects. Objects kept across scenes
 // survive the change.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,10 @@ public:
     static const std::string& CurrentScene();
     // Called after a scene's builder ran (the game saves its progress on every scene change).
     static void SetSceneChangedHook(std::function<void(const std::string&)> hook);
+    // More listeners of scene loads (after the hook), e.g. the scene music; returns an id for
+    // removal. Called in the order they were added.
+    static std::uint64_t AddSceneLoadedListener(std::function<void(const std::string&)> listener);
+    static void RemoveSceneLoadedListener(std::uint64_t id);
 
     // Frame dispatch, called by the frame loop in its order.
     static void RunFixedUpdate(float dt);

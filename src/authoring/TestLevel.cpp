@@ -1,0 +1,345 @@
+#include "authoring/TestLevel.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cmath>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "board/MapReader.h"
+#include "platform/Log.h"
+
+namespace rs {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+namespace {
+
+constexpr float kDegToRad = 0.017453292f;
+constexpr double kCentreExitFactor = 0.15425145626068115;
+constexpr int kGeneratedGridSize = 20;
+
+// Input keys copied unchanged, with their map-file names, in the order they are written.
+constexpr std::pair<const char*, const char*> kCopiedKeys[] = {
+    {"punishmentUpperLimit", "PunishmentUpperLimit"},
+    {"numPunishmentBubbles", "NumPunishmentBubbles"},
+    {"iceProbability", "IceProbability"},
+    {"rockProbability", "RockProbability"},
+    {"skullProbability", "SkullProbability"},
+    {"spreadingIceProbability", "SpreadingIceProbability"},
+    {"startingNewBubbles", "StartingNewBubbles"},
+    {"lowFriction", "LowFriction"},
+};
+
+struct CellKind {
+    int ballType;
+    int colorType;
+};
+
+// The map ball a cell code stands for; none for codes that draw no ball or are not supported.
+std::optional<CellKind> KindOfCode(int code) {
+    if (code >= 1 && code <= 6) return CellKind{0, code};
+    switch (code) {
+        case 7: return CellKind{2, 0};
+        case 9: return CellKind{3, 0};
+        case -2: return CellKind{7, 0};
+        case -3: return CellKind{1, 0};
+        case -4: return CellKind{8, 0};
+        case -8: return CellKind{4, 0};
+        default: return std::nullopt;
+    }
+}
+
+bool IsSupportedCode(int code) { return code == 0 || code == -1 || KindOfCode(code).has_value(); }
+
+bool ReadInt(const json& v, int& out) { return MapReader::ParseIntText(MapReader::TextForm(v), out); }
+
+}  // namespace
+
+std::string TestLevel::BallID(int layer, int phase, int index) {
+    return std::to_string(layer) + "_" + std::to_string(phase) + "_" + std::to_string(index);
+}
+
+Vec3 TestLevel::GetBallLocalPosition(int layer, int phase, int index) const {
+    auto corner = [&](int p) {
+        const float r = distance * static_cast<float>(layer + 2);
+        const float a = static_cast<float>(-60 * p) * kDegToRad;
+        return Vec3{-r * std::sin(a), r * std::cos(a), 0};
+    };
+    const Vec3 a = corner(phase);
+    if (index == 0) return a;
+    const Vec3 b = corner(phase == 5 ? 0 : phase + 1);
+    const float t = static_cast<float>(index) / static_cast<float>(layer + 2);
+    return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), 0};
+}
+
+std::string TestLevel::GetBallIDByPosition(Vec3 position, Vec3 mCenter) const {
+    const float s = 1.0f;
+    const Vec2 offset = Vec2{position.x - mCenter.x, position.y - mCenter.y}.Rotated(-30.0f);
+    const float u = offset.x + mCenter.x, v = offset.y + mCenter.y;
+    const float dist = Vec2{u - mCenter.x, v - mCenter.y}.Length();
+    if (static_cast<double>(distance) * 1.5 * kCentreExitFactor * s > static_cast<double>(dist)) return {};
+    const float h = distance * 0.5f * s;
+    for (int l = 0; l < numberRow; ++l)
+        for (int p = 0; p < 6; ++p)
+            for (int i = 0; i <= l + 1; ++i) {
+                const Vec3 q = GetBallLocalPosition(l, p, i);
+                if (q.y * s - h <= v - mCenter.y && v - mCenter.y < q.y * s + h && q.x * s - h < u - mCenter.x &&
+                    u - mCenter.x <= q.x * s + h)
+                    return BallID(l, p, i);
+            }
+    return {};
+}
+
+bool TestLevel::ConvertLevel(const std::vector<int>& ballList) {
+    listBall.clear();
+    ballCenter.reset();
+    numberRow = static_cast<int>(std::sqrt(static_cast<double>(ballList.size())));
+    while (static_cast<std::size_t>(numberRow) * numberRow > ballList.size()) --numberRow;
+    while (static_cast<std::size_t>(numberRow + 1) * (numberRow + 1) <= ballList.size()) ++numberRow;
+    const int n = numberRow;
+    const float d = distance;
+    for (int r = 0; r < n; ++r)
+        for (int j = 0; j < n; ++j) {
+            const int code = ballList[static_cast<std::size_t>(j + n * r)];
+            if (code == 0) continue;
+            Cell cell;
+            cell.row = r;
+            cell.column = j;
+            cell.code = code;
+            cell.position = {d * static_cast<float>(j) + d * static_cast<float>(r) * 0.5f,
+                             -d * static_cast<float>(r) * 1.7320509f * 0.5f, -1.0f};
+            cell.name = std::to_string(j + r / 2) + "," + std::to_string(r) + "," + std::to_string(code);
+            if (code == -1 && !ballCenter) {
+                ballCenter = listBall.size();
+                posCenter = {j + r / 2, r};
+                centerPosition = cell.position;
+            }
+            listBall.push_back(std::move(cell));
+        }
+    if (!ballCenter) return false;
+    for (Cell& c : listBall) c.position = c.position - centerPosition;
+    return true;
+}
+
+std::vector<int> TestLevel::TestAutoGenLevel() {
+    const int n = kGeneratedGridSize;
+    const int radius = numberLayer;
+    std::vector<int> grid(static_cast<std::size_t>(n * n), 0);
+    auto at = [&](int r, int j) -> int& { return grid[static_cast<std::size_t>(j + n * r)]; };
+    for (int r = 0; r <= 2 * radius && r < n; ++r)
+        for (int j = std::max(0, radius - r); j <= std::min(2 * radius, 3 * radius - r) && j < n; ++j) at(r, j) = -2;
+    if (radius < n) {
+        at(radius, radius) = -1;
+        const std::pair<int, int> ring[] = {{radius, radius - 1},     {radius, radius + 1}, {radius - 1, radius},
+                                            {radius - 1, radius + 1}, {radius + 1, radius - 1}, {radius + 1, radius}};
+        for (auto [r, j] : ring)
+            if (r >= 0 && r < n && j >= 0 && j < n) at(r, j) = 0;
+    }
+    std::string text;
+    for (int r = 0; r < n; ++r) {
+        text += std::string(static_cast<std::size_t>(r), ' ');
+        for (int j = 0; j < n; ++j) {
+            if (j) text += ',';
+            text += std::to_string(at(r, j));
+        }
+        text += '\n';
+    }
+    Log::Info(text);
+    return grid;
+}
+
+namespace {
+
+// One level object to map text, or none after logging why.
+std::optional<std::string> ConvertOne(TestLevel& tl, const json& level, int position) {
+    const std::string label = "TestLevel:level at position " + std::to_string(position);
+    if (!level.is_object()) {
+        Log::Error(label + " is not an object");
+        return std::nullopt;
+    }
+    ordered_json out;
+    out["Center"]["Position"] = {0, 0, 0};
+    for (const auto& [from, to] : kCopiedKeys)
+        if (auto it = level.find(from); it != level.end()) out[to] = *it;
+    auto colours = level.find("numColors");
+    if (colours == level.end()) {
+        Log::Error(label + " has no \"numColors\"");
+        return std::nullopt;
+    }
+    out["NumColors"] = *colours;
+
+    std::vector<int> grid;
+    if (auto layout = level.find("layout"); layout != level.end()) {
+        if (!layout->is_array()) {
+            Log::Error(label + ": \"layout\" is not an array");
+            return std::nullopt;
+        }
+        grid.reserve(layout->size());
+        for (std::size_t k = 0; k < layout->size(); ++k) {
+            int code = 0;
+            if (!ReadInt((*layout)[k], code)) {
+                Log::Error(label + ": \"layout\" entry " + std::to_string(k) + " is not an integer");
+                return std::nullopt;
+            }
+            grid.push_back(code);
+        }
+    } else if (auto layers = level.find("numLayers"); layers != level.end()) {
+        int radius = 0;
+        if (!ReadInt(*layers, radius) || radius < 1 || 2 * radius >= kGeneratedGridSize) {
+            Log::Error(label + ": \"numLayers\" " + MapReader::TextForm(*layers) + " is not a radius from 1 to 9");
+            return std::nullopt;
+        }
+        if (!ReadInt(*colours, tl.numberColor)) {
+            Log::Error(label + ": \"numColors\" " + MapReader::TextForm(*colours) + " is not an integer");
+            return std::nullopt;
+        }
+        tl.numberLayer = radius;
+        grid = tl.TestAutoGenLevel();
+    } else {
+        Log::Error(label + " has neither \"layout\" nor \"numLayers\"");
+        return std::nullopt;
+    }
+
+    if (!tl.ConvertLevel(grid)) {
+        Log::Error(label + " has no centre cell (-1) in its " + std::to_string(tl.NumberRow()) + "x" +
+                   std::to_string(tl.NumberRow()) + " grid");
+        return std::nullopt;
+    }
+    auto list = ordered_json::array();
+    int randomCount = 0;
+    for (const TestLevel::Cell& cell : tl.Cells()) {
+        if (!IsSupportedCode(cell.code)) {
+            Log::Error(label + ": row " + std::to_string(cell.row) + ", column " + std::to_string(cell.column) +
+                       " has the unsupported cell code " + std::to_string(cell.code));
+            return std::nullopt;
+        }
+        if (cell.code == -1) continue;
+        const std::string id = tl.GetBallIDByPosition(cell.position, Vec3{});
+        if (id.empty()) {
+            Log::Warning(cell.name);
+            continue;
+        }
+        const auto kind = KindOfCode(cell.code);
+        int l = 0, p = 0, i = 0;
+        std::sscanf(id.c_str(), "%d_%d_%d", &l, &p, &i);
+        ordered_json e;
+        e["BallType"] = kind->ballType;
+        e["ColorType"] = kind->colorType;
+        e["Layer"] = l;
+        e["Phase"] = p;
+        e["Index"] = i;
+        list.push_back(std::move(e));
+        if (cell.code == -2) ++randomCount;
+    }
+    out["BallList"] = std::move(list);
+    out["NumberBallRandom"] = randomCount;
+    return out.dump();
+}
+
+}  // namespace
+
+std::optional<std::string> TestLevel::ConvertLevelText(const std::string& levelJson, int position) {
+    json level = json::parse(levelJson, nullptr, false);
+    if (level.is_discarded()) {
+        Log::Error("TestLevel:level at position " + std::to_string(position) + " is not JSON");
+        return std::nullopt;
+    }
+    return ConvertOne(*this, level, position);
+}
+
+bool TestLevel::SaveData(int level, const std::string& data) {
+    std::error_code ec;
+    fs::create_directories(outputFolder, ec);
+    const fs::path file = outputFolder / (std::to_string(level) + ".txt");
+    const fs::path tmp = outputFolder / (std::to_string(level) + ".txt.tmp");
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << data;
+        if (!out) {
+            Log::Error("TestLevel:can't write " + tmp.string());
+            return false;
+        }
+    }
+    fs::rename(tmp, file, ec);
+    if (ec) {
+        Log::Error("TestLevel:can't write " + file.string() + ": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+TestLevel::Result TestLevel::ReadMap() {
+    Result result;
+    json doc;
+    try {
+        doc = json::parse(textLevel);
+    } catch (const json::exception& e) {
+        Log::Error(std::string("TestLevel:the level list is not JSON: ") + e.what());
+        result.listOk = false;
+        return result;
+    }
+    const auto levels = doc.is_object() ? doc.find("levels") : doc.end();
+    if (!doc.is_object() || levels == doc.end() || !levels->is_array()) {
+        Log::Error("TestLevel:the level list has no \"levels\" array");
+        result.listOk = false;
+        return result;
+    }
+    for (std::size_t k = 0; k < levels->size(); ++k) {
+        const int i = static_cast<int>(k);
+        if (i < indexStart || i > indexEnd) continue;
+        auto text = ConvertOne(*this, (*levels)[k], i);
+        if (!text) {
+            ++result.failed;
+            continue;
+        }
+        Log::Info(*text);
+        if (SaveData(i + numberFrom, *text)) ++result.written;
+        else ++result.failed;
+    }
+    return result;
+}
+
+std::string TestLevelData::LoadFile(const std::string& input) {
+    const std::string marker = "\"nTimes\":1";
+    const std::size_t first = input.find(marker);
+    const std::size_t last = input.rfind(marker);
+    Log::Info((first == std::string::npos ? std::string("-1") : std::to_string(first)) + "-" +
+              (last == std::string::npos ? std::string("-1") : std::to_string(last)));
+    std::string text = input;
+    if (last == std::string::npos) return text;
+    std::size_t pos = 0;
+    for (int k = 1; pos < last; ++k) {
+        const std::size_t found = text.find(marker, pos);
+        if (found == std::string::npos) break;
+        const std::string label = "\"Level_\":" + std::to_string(k) + ",\n";
+        text.insert(found >= 2 ? found - 2 : 0, label);
+        // 15 characters on lands inside the marker just numbered; past 999 levels the label is
+        // longer than that, so never stop short of the marker's first character.
+        pos = std::max(found + 15, found + label.size() + 1);
+        Log::Info(std::to_string(pos));
+    }
+    return text;
+}
+
+bool TestLevelData::LoadFile(const fs::path& inFile, const fs::path& outFile) {
+    std::ifstream in(inFile, std::ios::binary);
+    if (!in) {
+        Log::Error("TestLevelData:can't read " + inFile.string());
+        return false;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream out(outFile, std::ios::binary | std::ios::trunc);
+    out << LoadFile(text);
+    if (!out) {
+        Log::Error("TestLevelData:can't write " + outFile.string());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace rs

@@ -1,0 +1,415 @@
+// Map files and map building: set-up of an empty board, loading, saving, placing balls.
+#include <algorithm>
+#include <any>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <unordered_set>
+
+#include <nlohmann/json.hpp>
+
+#include "board/Ball.h"
+#include "board/BallPhysics.h"
+#include "board/BoardServices.h"
+#include "board/BoardTemplates.h"
+#include "board/GameMap.h"
+#include "board/GameUtils.h"
+#include "board/H.h"
+#include "board/LevelRecords.h"
+#include "board/MapText.h"
+#include "board/MapReader.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Random.h"
+#include "platform/pool/Pool.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
+#include "play/EventMgr.h"
+
+namespace rs {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr float kLowFrictionDrag = 0.5f;
+constexpr float kNormalDrag = 1.5f;
+// More placeholder balls than a board can hold is a broken file, not a level.
+constexpr int kMaxRandomBalls = 10000;
+
+std::string ToLower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// A plain map name for the editor's folder: no separators, no leading dot.
+bool IsPlainMapName(const std::string& name) {
+    if (name.empty() || name.size() > 128 || name[0] == '.') return false;
+    return std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '_' || c == '-' || c == '.' || c == ' ';
+    });
+}
+
+fs::path EditorMapFile(const std::string& name) { return Paths::DataDir() / "maps" / (name + ".bytes"); }
+
+}  // namespace
+
+void GameMap::OnCreate() {
+    mIsInEditorMode = World::CurrentScene().find("Editor") != std::string::npos;
+    Object().SetPosition({0, 0, 0});
+    Object().SetLocalEuler({0, 0, 0});
+    Object().SetLocalScale(1.0f);
+}
+
+void GameMap::Start() {
+    Object().SetPosition({0, 0, 0});
+    Object().SetLocalEuler({0, 0, 0});
+    Object().SetLocalScale(1.0f);
+}
+
+void GameMap::ResetStatics() { mBallDiameter = 10.0f; }
+
+void GameMap::MeasureBallDiameter() {
+    auto image = H::GetResourceSprite("Rand", "Balls");
+    if (!image) {
+        // Without the picture there is nothing to measure; the last diameter keeps the board usable.
+        Log::Error("GameMap:can't measure the ball diameter, it stays " + std::to_string(mBallDiameter));
+        return;
+    }
+    SceneObject& tmp = World::Create("tmpBallForSize");
+    tmp.SetPosition({1000, 10000, 0});
+    tmp.SetLocalScale(1.0f);
+    auto& sprite = tmp.Add<SpriteRenderer>();
+    sprite.SetSprite(image->name);
+    const float width = sprite.BoundsSize().x;
+    World::DestroyImmediate(tmp);
+    if (width > 0) mBallDiameter = width;
+}
+
+void GameMap::MeasureWallDistance() {
+    SceneObject* centre = mCenter.Get();
+    if (!centre) return;
+    const Vec3 c = centre->Position();
+    const ScreenEdgePoints edges = BoardServices::ScreenEdges(c);
+    Vec3 top = edges.top;
+    for (SceneObject* wall : World::FindAllWithTag("Wall")) {
+        if (ToLower(wall->Name()).find("top") != std::string::npos) {
+            top = wall->Position();
+            break;
+        }
+    }
+    for (Vec3 p : {top, edges.left, edges.right}) {
+        const float d = Vec2::Distance(c.xy(), p.xy());
+        mMinCenterWallDistance = std::min(mMinCenterWallDistance, d);
+    }
+}
+
+void GameMap::InitEmptyMap(const std::string& mapName, Vec3 pos, bool lowFriction) {
+    if (mCenter.Get()) DestroyMap();
+    MeasureBallDiameter();
+    mMapName = mapName;
+    RegisterBoardTemplates();
+    SceneObject* centre = Pool::Take("BallPrefabs/Center", &Object());
+    if (!centre) {
+        Log::Error("GameMap:no template BallPrefabs/Center");
+        return;
+    }
+    centre->SetName("BallCenter");
+    centre->SetLocalEuler({0, 0, 0});
+    centre->SetPosition(pos);
+    centre->SetLocalScale(kCenterTemplateScale * kScreenScaleRatio);
+    BallPhysics::SetAngularDrag(*centre, lowFriction ? kLowFrictionDrag : kNormalDrag);
+    mCenter = centre->Ref();
+    MeasureWallDistance();
+}
+
+void GameMap::ReturnBallToPool(Ball& ball) {
+    SceneObject& obj = ball.Object();
+    obj.SetParent(nullptr);
+    Pool::Return(obj);
+}
+
+void GameMap::DestroyMap() {
+    if (SceneObject* centre = mCenter.Get()) {
+        centre->SetParent(nullptr);
+        const std::vector<SceneObject*> children = centre->Children();
+        for (SceneObject* child : children)
+            if (Ball* ball = child->Get<Ball>()) ReturnBallToPool(*ball);
+        Pool::Return(*centre);
+    }
+    mBallDic.Clear();
+    mCenter = {};
+}
+
+EColorType GameMap::RandomLevelColor() const {
+    if (mRandColorList.empty()) return EColorType::Rand;
+    return mRandColorList[static_cast<std::size_t>(Random::Range(0, static_cast<int>(mRandColorList.size())))];
+}
+
+Ball* GameMap::CreateANewBall(EBallType ballType, EColorType colorType, int layer, int phase, int index) {
+    const std::string id = BallID(layer, phase, index);
+    if (mBallDic.ContainsKey(id)) {
+        Log::Warning("Ball already exists:" + id);
+        return nullptr;
+    }
+    SceneObject* centre = mCenter.Get();
+    if (!centre) {
+        Log::Error("GameMap:no centre to place ball " + id + " on");
+        return nullptr;
+    }
+    if (colorType == EColorType::Rand && !mIsInEditorMode) {
+        if (mRandColorList.empty()) Log::Warning("GameMap:no level colour to draw for ball " + id);
+        colorType = RandomLevelColor();
+    }
+    RegisterBoardTemplates();
+    SceneObject* obj = Pool::Take("BallPrefabs/Ball", centre);
+    Ball* ball = obj ? obj->Get<Ball>() : nullptr;
+    if (!ball) {
+        Log::Error("GameMap:no template BallPrefabs/Ball");
+        if (obj) obj->Destroy();
+        return nullptr;
+    }
+    obj->SetName("Ball_" + id);
+    obj->SetLocalScale(1.0f);
+    obj->SetLocalEuler({0, 0, 0});
+    obj->SetLocalPosition(GetBallLocalPosition(layer, phase, index));
+    BallPhysics::MakeClusterPart(*obj, mBallDiameter * 0.5f);
+    ball->mIsFlyBall = false;
+    ball->mSelected = false;
+    ball->Init(ballType, colorType, layer, phase, index);
+    mBallDic.Add(id, {layer, phase, index}, ball);
+
+    const float d = Vec3::Distance(obj->Position(), centre->Position());
+    const float s = centre->LocalScale().x;
+    if (mMinCenterWallDistance <= d + mBallDiameter * s * 0.5f) {
+        ball->ShowCollisionAlert(true);
+        EventMgr::FireEvent("BallWillCollide", std::any(ball));
+    } else {
+        ball->ShowCollisionAlert(false);
+    }
+    return ball;
+}
+
+void GameMap::CreateANewLayerBalls(EBallType ballType, EColorType colorType) {
+    std::unordered_set<std::string> placed;
+    auto place = [&](int l, int p, int i) {
+        if (CreateANewBall(ballType, colorType, l, p, i)) placed.insert(BallID(l, p, i));
+    };
+    for (int p = 0; p < 6; ++p) {
+        int l = 0;
+        while (mBallDic.Find(l, p, 0)) ++l;
+        place(l, p, 0);
+    }
+    auto heldByOlder = [&](int l, int p, int i) {
+        return mBallDic.Find(l, p, i) && !placed.contains(BallID(l, p, i));
+    };
+    for (int l = 0; l < kSearchLayers; ++l)
+        for (int p = 0; p < 6; ++p)
+            for (int i = 1; i <= l + 1; ++i) {
+                if (mBallDic.Find(l, p, i)) continue;
+                if (l == 0) {
+                    place(l, p, i);
+                    continue;
+                }
+                const bool first = heldByOlder(l - 1, p, i - 1);
+                const bool second = (i == l + 1) ? heldByOlder(l - 1, p == 5 ? 0 : p + 1, 0) : heldByOlder(l - 1, p, i);
+                if (first && second) place(l, p, i);
+            }
+}
+
+void GameMap::LoadMap(const std::string& mapName) {
+    DestroyMap();
+    mMapName = mapName;
+    maxLayer = 0;
+    std::string text;
+    if (mIsInEditorMode) {
+        std::error_code ec;
+        const fs::path file = IsPlainMapName(mapName) ? EditorMapFile(mapName) : fs::path();
+        if (file.empty() || !fs::is_regular_file(file, ec)) {
+            Log::Error("File Not exist:Resources/Map/" + mapName);
+            return;
+        }
+        std::ifstream in(file, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else if (auto resource = H::GetResource(mapName, "RingMaps")) {
+        text = std::move(*resource);
+    }
+    if (text.empty()) {
+        Log::Error("Map file not found:Map\\" + mapName);
+        return;
+    }
+    Log::Info(text);
+    if (LoadMapText(text)) Log::Info("Map Loaded:" + mapName);
+}
+
+bool GameMap::LoadMapText(const std::string& text) {
+    MapReader r(mMapName);
+    json doc;
+    if (!r.Parse(text, doc)) return false;
+
+    int punishUpper = 0, punishCount = 0, colours = 0;
+    if (!r.Int(doc, "PunishmentUpperLimit", punishUpper) || !r.Int(doc, "NumPunishmentBubbles", punishCount) ||
+        !r.Int(doc, "NumColors", colours))
+        return false;
+    if (colours > 10) return r.Fail("\"NumColors\" is " + std::to_string(colours) + ", more than the 10 ball colours");
+    numberMaxBall = punishUpper;
+    numberBallPunish = punishCount;
+    numberColorBall = colours;
+    bool lowFriction = false;
+    if (!r.OptionalBool(doc, "LowFriction", lowFriction)) return false;
+    Vec3 centrePos;
+    if (!r.Position(doc, centrePos)) return false;
+
+    InitEmptyMap(mMapName, centrePos, lowFriction);
+
+    mRandColorList.clear();
+    for (int c = 1; c <= numberColorBall; ++c) mRandColorList.push_back(static_cast<EColorType>(c));
+    colorStarting.clear();
+    if (doc.contains("StartingNewBubbles")) {
+        std::vector<int> starting;
+        if (!r.ColourArray(doc, "StartingNewBubbles", starting)) return false;
+        for (int c : starting) colorStarting.push_back(static_cast<EColorType>(c));
+    }
+
+    int randomCount = 0;
+    if (!r.Int(doc, "NumberBallRandom", randomCount)) return false;
+    if (randomCount > kMaxRandomBalls)
+        return r.Fail("\"NumberBallRandom\" is " + std::to_string(randomCount) + ", more than a board holds");
+    std::vector<EBallType> drawn;
+    if (randomCount > 0) {
+        std::vector<EBallType> kinds;
+        std::vector<float> weights;
+        float remainder = 1.0f;
+        static constexpr std::pair<const char*, EBallType> kShares[] = {{"IceProbability", EBallType::Ice},
+                                                                        {"RockProbability", EBallType::Stone},
+                                                                        {"SpreadingIceProbability", EBallType::IcyBomb},
+                                                                        {"SkullProbability", EBallType::Bomb}};
+        for (const auto& [key, kind] : kShares) {
+            if (!doc.contains(key)) continue;
+            float w = 0;
+            if (!r.Probability(doc, key, w)) return false;
+            kinds.push_back(kind);
+            weights.push_back(w);
+            remainder -= w;
+        }
+        if (remainder > 0) {
+            kinds.insert(kinds.begin(), EBallType::Color);
+            weights.insert(weights.begin(), remainder);
+        }
+        drawn = GameUtils::GenerateBallType(kinds, weights, randomCount);
+    }
+
+    const json* list = r.Array(doc, "BallList");
+    if (!list) return false;
+    std::vector<BallSignificantData> records;
+    records.reserve(list->size());
+    std::size_t k = 0;
+    for (std::size_t n = 0; n < list->size(); ++n) {
+        const json& entry = (*list)[n];
+        MapReader er = r.Entry("BallList", n);
+        if (!entry.is_object()) return er.Fail("is not an object");
+        int type = 0;
+        if (!er.Int(entry, "BallType", type)) return false;
+        if (type < 0 || type > static_cast<int>(EBallType::Zombie))
+            return er.Fail("\"BallType\" " + std::to_string(type) + " is not a ball kind");
+        BallSignificantData rec;
+        rec.mBallType = static_cast<EBallType>(type);
+        if (rec.mBallType != EBallType::Color) {
+            if (rec.mBallType == EBallType::Random) {
+                if (k >= drawn.size())
+                    return er.Fail("is one Random ball more than \"NumberBallRandom\" (" + std::to_string(randomCount) + ")");
+                rec.mBallType = drawn[k++];
+            }
+            if (mRandColorList.empty())
+                return er.Fail("needs a random colour, but the level has none yet (\"NumColors\" is " +
+                               std::to_string(numberColorBall) + ")");
+            rec.mColorType = RandomLevelColor();
+        } else {
+            int colour = 0;
+            if (!er.Int(entry, "ColorType", colour)) return false;
+            if (colour < 0 || colour > 10) return er.Fail("\"ColorType\" " + std::to_string(colour) + " is not a colour");
+            rec.mColorType = static_cast<EColorType>(colour);
+        }
+        if (!er.Int(entry, "Layer", rec.mLayer) || !er.Int(entry, "Phase", rec.mPhase) || !er.Int(entry, "Index", rec.mIndex))
+            return false;
+        if (BallDic::FlatIndex(rec.mLayer, rec.mPhase, rec.mIndex) < 0 || rec.mLayer >= kSearchLayers)
+            return er.Fail("slot " + BallID(rec.mLayer, rec.mPhase, rec.mIndex) + " is not on the board's " +
+                           std::to_string(kSearchLayers) + " layers");
+        maxLayer = std::max(maxLayer, rec.mLayer);
+        records.push_back(rec);
+        if (rec.mColorType != EColorType::Rand &&
+            std::find(mRandColorList.begin(), mRandColorList.end(), rec.mColorType) == mRandColorList.end())
+            mRandColorList.push_back(rec.mColorType);
+    }
+
+    std::uint16_t levelId = 0;
+    {
+        const std::string& name = mMapName;
+        unsigned value = 0;
+        auto [ptr, ec] = std::from_chars(name.data(), name.data() + name.size(), value);
+        if (name.empty() || ec != std::errc() || ptr != name.data() + name.size() || value > 65535)
+            return r.Fail("the map name is not a level number from 0 to 65535");
+        levelId = static_cast<std::uint16_t>(value);
+    }
+    const std::optional<int> colourCount = LevelRecords::BallColorCount(levelId);
+    if (!colourCount) {
+        mRandColorList.push_back(EColorType::Red);
+        Log::Error("Can't find LevelData with map name:" + mMapName);
+        return false;
+    }
+    for (int j = 1; j <= 10; ++j) {
+        if (static_cast<int>(mRandColorList.size()) >= *colourCount) break;
+        const auto c = static_cast<EColorType>(j);
+        if (std::find(mRandColorList.begin(), mRandColorList.end(), c) == mRandColorList.end()) mRandColorList.push_back(c);
+    }
+    if (mRandColorList.empty())
+        return r.Fail("has no colour to draw from (\"NumColors\" 0, no coloured balls, level record asks for none)");
+
+    for (const BallSignificantData& rec : records)
+        CreateANewBall(rec.mBallType, rec.mColorType, rec.mLayer, rec.mPhase, rec.mIndex);
+    return true;
+}
+
+std::string GameMap::ToMapText() const {
+    MapText::Map map;
+    if (const SceneObject* centre = mCenter.Get()) map.center = centre->Position();
+    map.punishmentUpperLimit = numberMaxBall;
+    map.numPunishmentBubbles = numberBallPunish;
+    if (const SceneObject* centre = mCenter.Get()) map.lowFriction = BallPhysics::GetAngularDrag(*centre) == kLowFrictionDrag;
+    for (EColorType c : colorStarting) map.startingNewBubbles.push_back(static_cast<int>(c));
+    map.numColors = numberColorBall;
+    mBallDic.ForEach([&](const std::string&, Ball* b) { map.balls.push_back(BallSignificantData::Create(*b)); });
+    return MapText::Write(map);
+}
+
+bool GameMap::SaveMap() {
+    if (!IsPlainMapName(mMapName)) {
+        Log::Error("SaveMap:\"" + mMapName + "\" is not a plain map name");
+        return false;
+    }
+    const fs::path file = EditorMapFile(mMapName);
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    const fs::path tmp = file.string() + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << ToMapText();
+        if (!out) {
+            Log::Error("SaveMap:can't write " + tmp.string());
+            return false;
+        }
+    }
+    fs::rename(tmp, file, ec);
+    if (ec) {
+        Log::Error("SaveMap:can't write " + file.string() + ": " + ec.message());
+        return false;
+    }
+    Log::Info("SaveMap:" + file.string());
+    return true;
+}
+
+}  // namespace rs

@@ -1,0 +1,55 @@
+// Undo snapshots of the board.
+#include "board/Ball.h"
+#include "board/GameMap.h"
+#include "board/IShooterQueue.h"
+#include "platform/Log.h"
+#include "platform/scene/SceneObject.h"
+
+namespace rs {
+
+MapSnapshot GameMap::CreateSnapshot() const {
+    MapSnapshot snap;
+    snap.mBalls.reserve(mBallDic.Count());
+    mBallDic.ForEach([&](const std::string&, Ball* b) { snap.AddBall(*b); });
+    if (const SceneObject* centre = mCenter.Get()) {
+        snap.mBallCenterPos = centre->Position();
+        snap.mBallAngle = centre->LocalEuler();
+    }
+    if (mShooter) {
+        snap.mQueueLength = mShooter->GetQueueLength();
+        snap.mQueue = mShooter->GetQueueColors();
+    }
+    return snap;
+}
+
+void GameMap::SaveSnapshot() {
+    mSnapshotList.push_back(CreateSnapshot());
+    while (mSnapshotList.size() > static_cast<std::size_t>(kMaxSnapshots)) mSnapshotList.erase(mSnapshotList.begin());
+}
+
+void GameMap::RestoreLastSnapShot() {
+    if (mSnapshotList.empty()) return;
+    Log::Info("Restore Last Snap Shot");
+    MapSnapshot last = std::move(mSnapshotList.back());
+    mSnapshotList.pop_back();
+    RestoreFromSnapshot(last, true);
+}
+
+void GameMap::RestoreFromSnapshot(const MapSnapshot& snapshot, bool /*usingAngle*/) {
+    if (SceneObject* centre = mCenter.Get()) {
+        centre->SetPosition(snapshot.mBallCenterPos);
+        centre->SetLocalEuler(snapshot.mBallAngle);
+    }
+    for (const auto& [id, record] : snapshot.mBalls) {
+        if (Ball* ball = mBallDic.Find(id)) record.Restore(*ball);
+        else CreateANewBall(record.mBallType, record.mColorType, record.mLayer, record.mPhase, record.mIndex);
+    }
+    std::vector<Ball*> extra;
+    mBallDic.ForEach([&](const std::string& id, Ball* b) {
+        if (!snapshot.Contains(id)) extra.push_back(b);
+    });
+    for (Ball* b : extra) DeleteBall(*b, false);
+    if (mShooter) mShooter->RestoreLastQueue(snapshot);
+}
+
+}  // namespace rs

@@ -1,0 +1,153 @@
+#include "board/MapReader.h"
+
+#include <charconv>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Log.h"
+
+namespace rs {
+
+using nlohmann::json;
+
+namespace {
+std::string Trim(const std::string& s) {
+    const char* ws = " \t\r\n";
+    const auto b = s.find_first_not_of(ws);
+    if (b == std::string::npos) return {};
+    const auto e = s.find_last_not_of(ws);
+    return s.substr(b, e - b + 1);
+}
+std::string Quote(const std::string& s) {
+    constexpr std::size_t kMax = 40;
+    return "\"" + (s.size() > kMax ? s.substr(0, kMax) + "..." : s) + "\"";
+}
+}  // namespace
+
+std::string MapReader::TextForm(const json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    return value.dump();
+}
+
+bool MapReader::ParseIntText(const std::string& raw, int& out) {
+    const std::string t = Trim(raw);
+    const char* first = t.data();
+    const char* last = t.data() + t.size();
+    if (first != last && *first == '+') ++first;
+    if (first == last) return false;
+    auto [ptr, ec] = std::from_chars(first, last, out);
+    return ec == std::errc() && ptr == last;
+}
+
+bool MapReader::ParseFloatText(const std::string& raw, float& out) {
+    const std::string t = Trim(raw);
+    const char* first = t.data();
+    const char* last = t.data() + t.size();
+    if (first != last && *first == '+') ++first;
+    if (first == last) return false;
+    auto [ptr, ec] = std::from_chars(first, last, out);
+    return ec == std::errc() && ptr == last && std::isfinite(out);
+}
+
+bool MapReader::ParseBoolText(const std::string& raw, bool& out) {
+    std::string t = Trim(raw);
+    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (t == "true") { out = true; return true; }
+    if (t == "false") { out = false; return true; }
+    return false;
+}
+
+bool MapReader::Fail(const std::string& problem) const {
+    Log::Error("LoadMap:" + mMapName + ": " + (mWhere.empty() ? "" : mWhere + " ") + problem);
+    return false;
+}
+
+bool MapReader::Parse(const std::string& text, json& out) const {
+    try {
+        out = json::parse(text);
+    } catch (const json::exception& e) {
+        return Fail(std::string("is not JSON: ") + e.what());
+    }
+    if (!out.is_object()) return Fail("is not a JSON object at the top level");
+    return true;
+}
+
+const json* MapReader::Value(const json& obj, const char* key) const {
+    auto it = obj.find(key);
+    if (it == obj.end()) {
+        Fail(std::string("\"") + key + "\" is missing");
+        return nullptr;
+    }
+    return &*it;
+}
+
+bool MapReader::Int(const json& obj, const char* key, int& out) const {
+    const json* v = Value(obj, key);
+    if (!v) return false;
+    const std::string text = TextForm(*v);
+    if (!ParseIntText(text, out)) return Fail(std::string("\"") + key + "\" value " + Quote(text) + " is not an integer");
+    return true;
+}
+
+bool MapReader::OptionalBool(const json& obj, const char* key, bool& out) const {
+    auto it = obj.find(key);
+    if (it == obj.end()) return true;
+    const std::string text = TextForm(*it);
+    if (!ParseBoolText(text, out)) return Fail(std::string("\"") + key + "\" value " + Quote(text) + " is not true or false");
+    return true;
+}
+
+bool MapReader::Probability(const json& obj, const char* key, float& out) const {
+    const json* v = Value(obj, key);
+    if (!v) return false;
+    const std::string text = TextForm(*v);
+    if (!ParseFloatText(text, out)) return Fail(std::string("\"") + key + "\" value " + Quote(text) + " is not a decimal");
+    if (out < 0 || out > 1) return Fail(std::string("\"") + key + "\" value " + Quote(text) + " is not between 0 and 1");
+    return true;
+}
+
+bool MapReader::Position(const json& obj, Vec3& out) const {
+    const json* centre = Value(obj, "Center");
+    if (!centre) return false;
+    if (!centre->is_object()) return Fail("\"Center\" is not an object");
+    const json* pos = Value(*centre, "Position");
+    if (!pos) return false;
+    if (!pos->is_array() || pos->size() < 3) return Fail("\"Center\" \"Position\" is not an array of three numbers");
+    float xyz[3];
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::string text = TextForm((*pos)[i]);
+        if (!ParseFloatText(text, xyz[i])) return Fail("\"Center\" \"Position\" value " + Quote(text) + " is not a decimal");
+    }
+    out = {xyz[0], xyz[1], xyz[2]};
+    return true;
+}
+
+bool MapReader::ColourArray(const json& obj, const char* key, std::vector<int>& out) const {
+    const json* list = Array(obj, key);
+    if (!list) return false;
+    for (const json& v : *list) {
+        const std::string text = TextForm(v);
+        int c = 0;
+        if (!ParseIntText(text, c) || c < 1 || c > 10)
+            return Fail(std::string("\"") + key + "\" value " + Quote(text) + " is not a colour from 1 to 10");
+        out.push_back(c);
+    }
+    return true;
+}
+
+const json* MapReader::Array(const json& obj, const char* key) const {
+    const json* v = Value(obj, key);
+    if (!v) return nullptr;
+    if (!v->is_array()) {
+        Fail(std::string("\"") + key + "\" is not an array");
+        return nullptr;
+    }
+    return v;
+}
+
+MapReader MapReader::Entry(const char* list, std::size_t n) const {
+    return MapReader(mMapName, std::string(list) + "[" + std::to_string(n) + "]");
+}
+
+}  // namespace rs

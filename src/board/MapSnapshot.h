@@ -1,0 +1,34 @@
+#pragma once
+// What undo needs to put a board back: every ball, the centre's position and turn, the queue.
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "board/BallSignificantData.h"
+#include "platform/math/Vec.h"
+
+namespace rs {
+
+class Ball;
+
+class MapSnapshot {
+public:
+    // Ball id -> record, in the order the balls were added.
+    std::vector<std::pair<std::string, BallSignificantData>> mBalls;
+    Vec3 mBallCenterPos;
+    Vec3 mBallAngle;  // degrees; the turn is z
+    std::vector<EColorType> mQueue;
+    std::int32_t mQueueLength = 0;
+
+    // Adds the ball under the id of its stored address; logs "Ball ID already exists:" + id and
+    // keeps the first when the id is taken.
+    void AddBall(const Ball& ball);
+    bool Contains(const std::string& id) const { return mIndex.contains(id); }
+    const BallSignificantData* Find(const std::string& id) const;
+
+private:
+    std::unordered_map<std::string, std::size_t> mIndex;
+};
+
+}  // namespace rs

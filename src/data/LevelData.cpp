@@ -1,0 +1,20 @@
+#include "data/LevelData.h"
+
+#include <fmt/format.h>
+
+#include "data/RecordReader.h"
+#include "data/RecordWriter.h"
+#include "platform/Log.h"
+
+namespace rs {
+
+void LevelData::ReadFromStream(BinaryReader& reader) {
+    Fields(*this, RecordReader(reader));
+    Log::Info(fmt::format("LevelData: mID {} mRotateSpeedRatio {} mShootBallCount {} mBallColorCount {} mAddBallCount {}", mID, mRotateSpeedRatio, mShootBallCount, mBallColorCount, mAddBallCount));
+}
+
+void LevelData::WriteToStream(BinaryWriter& writer) const {
+    Fields(*this, RecordWriter(writer));
+}
+
+}  // namespace rs

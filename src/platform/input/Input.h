@@ -1,0 +1,61 @@
+#pragma once
+// Player input as the game reads it each frame: touches with their phases (the mouse acts as the
+// first touch), mouse buttons and position, keys, and whether the pointer is over an interface
+// element. A front end (SDL events, or a script in tests) feeds it before the frame's updates.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/Vec.h"
+
+namespace rs {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position;  // screen pixels, origin bottom-left, as the camera converts them
+    TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+public:
+    // --- read by the game ---
+    static int TouchCount() { return static_cast<int>(sTouches.size()); }
+    static const Touch& GetTouch(int index) { return sTouches.at(static_cast<std::size_t>(index)); }
+    static const std::vector<Touch>& Touches() { return sTouches; }
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButtonUp(int button);
+    static Vec2 MousePosition() { return sMousePosition; }
+    // Key names: "R", "Escape", "Space", "Left", "F11", … (held, pressed this frame, released).
+    static bool GetKey(std::string_view name);
+    static bool GetKeyDown(std::string_view name);
+    static bool GetKeyUp(std::string_view name);
+    // True when the pointer (or the given touch) is over an interface element.
+    static bool IsPointerOverUI(int fingerId = -1);
+
+    // --- written by the front end ---
+    static void BeginFrame();  // ages phases: Began->Stationary/Moved, drops Ended, clears "down/up"
+    static void PointerDown(int fingerId, Vec2 screenPos);
+    static void PointerMove(int fingerId, Vec2 screenPos);
+    static void PointerUp(int fingerId, Vec2 screenPos);
+    static void KeyDown(std::string_view name);
+    static void KeyUp(std::string_view name);
+    // The interface layer answers the over-UI test.
+    using OverUiTest = bool (*)(Vec2 screenPos);
+    static void SetOverUiTest(OverUiTest test) { sOverUi = test; }
+
+    static void Reset();
+
+private:
+    static inline std::vector<Touch> sTouches;
+    static inline Vec2 sMousePosition;
+    static inline bool sMouse[3] = {false, false, false};
+    static inline bool sMouseDown[3] = {false, false, false};
+    static inline bool sMouseUp[3] = {false, false, false};
+    static inline std::vector<std::string> sKeys, sKeysDown, sKeysUp;
+    static inline OverUiTest sOverUi = nullptr;
+};
+
+}  // namespace rs

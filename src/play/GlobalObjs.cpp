@@ -1,0 +1,45 @@
+#include "play/GlobalObjs.h"
+
+#include <exception>
+
+#include "audio/SoundMgr.h"
+#include "platform/Log.h"
+#include "platform/loop/FrameLoop.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
+#include "progress/GlobalData.h"
+#include "progress/ItemMgr.h"
+#include "progress/UnlockMgr.h"
+
+namespace rs {
+
+void GlobalObjs::OnCreate() { mInstance = this; }
+
+void GlobalObjs::OnDestroy() {
+    if (mInstance == this) mInstance = nullptr;
+}
+
+SceneObject& GlobalObjs::Create() {
+    if (mInstance) return mInstance->Object();
+    SceneObject& obj = World::Create("GlobalObjs");
+    obj.KeepAcrossScenes();
+    obj.Add<GlobalObjs>();
+    obj.Add<GlobalData>();
+    obj.Add<ItemMgr>();
+    obj.Add<UnlockMgr>();
+    obj.Add<SoundMgr>();
+    return obj;
+}
+
+bool GlobalObjs::CreateAndStart() {
+    Create();
+    try {
+        FrameLoop::Frame(0.0f);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("GlobalObjs:Start-up failed:") + e.what());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace rs

@@ -1,0 +1,78 @@
+#pragma once
+// The player's item stock: counts saved under "ItemData", per-level use counts, cool-downs,
+// whether an item may be used now, and using it on the level being played.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/Component.h"
+#include "progress/Item.h"
+
+namespace rs {
+
+class IItemEffectTarget;
+
+struct ItemSpriteData {
+    std::int32_t m_ItemID = 0;
+    std::string m_SmallIcon;  // sprite resource names
+    std::string m_BigIcon;
+};
+
+class ItemMgr : public Component {
+public:
+    static inline ItemMgr* mInstance = nullptr;
+    static constexpr int SpinItemID = 1;
+    static constexpr int LaserItemID = 2;
+    static constexpr std::string_view kItemDataKey = "ItemData";
+
+    // Items in the order their ids were first added.
+    std::vector<Item> mItemDataMap;
+    std::vector<ItemSpriteData> m_ItemSprites;
+
+    void AddItem(int itemID, std::int32_t count);
+    bool UseItem(int itemID);
+    bool CanUseItem(int itemID) const;
+    bool IsItemUseLimit(int itemID) const;
+    bool IsItemUseCountCurLevelReachedLimitation(int itemID) const;
+    std::int32_t GetItemCnt(int itemID) const;
+    float GetItemCD(int itemID) const;
+    void ReduceItemCnt(int itemID, std::int32_t cnt);
+    void LoadItemData();
+    void SaveItemData();
+    Item* FindItem(int itemID);
+    const Item* FindItem(int itemID) const;
+
+    static std::string GetItemNameForAnalyze(int itemID);
+    static std::string GetItemBigIcon(int itemID);
+    static std::string GetItemSmallIcon(int itemID);
+
+    // The saved text form: "id,count" entries joined by "|".
+    struct Entry {
+        std::uint16_t id = 0;
+        std::int32_t count = 0;
+        bool operator==(const Entry&) const = default;
+    };
+    // Every well-formed entry in order; each malformed one is described in `problems`.
+    static std::vector<Entry> ParseItemData(std::string_view text, std::vector<std::string>* problems = nullptr);
+    static std::string FormatItemData(const std::vector<Entry>& entries);
+
+    // The level being played, or none outside a level.
+    static void SetPlayState(IItemEffectTarget* play) { sPlayState = play; }
+    static IItemEffectTarget* PlayState() { return sPlayState; }
+    // A scene named "Game" starts a new level attempt: every per-level use count goes to 0.
+    static void OnSceneLoaded(const std::string& sceneName);
+
+    void OnCreate() override;
+    void Start() override { LoadItemData(); }
+    void Update(float dt) override;
+    void OnDestroy() override;
+
+    static void ResetStatics();
+
+private:
+    static inline IItemEffectTarget* sPlayState = nullptr;
+};
+
+}  // namespace rs

@@ -1,0 +1,74 @@
+#include "progress/LevelLockDataManager.h"
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Log.h"
+#include "platform/Paths.h"
+
+namespace rs {
+namespace {
+
+struct State {
+    bool loaded = false;
+    std::vector<int> starUnlock;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+}  // namespace
+
+std::optional<std::vector<int>> LevelLockDataManager::ReadFile(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot be read";
+        return std::nullopt;
+    }
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        error = "is not a JSON object";
+        return std::nullopt;
+    }
+    auto it = j.find("starUnlock");
+    if (it == j.end() || !it->is_array() || it->empty()) {
+        error = "has no \"starUnlock\" list";
+        return std::nullopt;
+    }
+    std::vector<int> out;
+    for (const auto& v : *it) {
+        if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 1'000'000) {
+            error = "has a \"starUnlock\" entry that is not a star count: " + v.dump();
+            return std::nullopt;
+        }
+        out.push_back(v.get<int>());
+    }
+    return out;
+}
+
+const std::vector<int>& LevelLockDataManager::starUnlock() {
+    auto& s = S();
+    if (!s.loaded) {
+        s.loaded = true;
+        std::filesystem::path file = Paths::AssetDir() / "Data" / "LevelLockDataManager.json";
+        std::string error;
+        if (auto v = ReadFile(file, error)) {
+            s.starUnlock = std::move(*v);
+        } else {
+            Log::Error("LevelLockDataManager: " + file.string() + " " + error);
+        }
+    }
+    return s.starUnlock;
+}
+
+void LevelLockDataManager::SetStarUnlock(std::vector<int> thresholds) {
+    S().starUnlock = std::move(thresholds);
+    S().loaded = true;
+}
+
+void LevelLockDataManager::ResetStatics() { S() = State{}; }
+
+}  // namespace rs
