@@ -139,6 +139,24 @@ void BM_FixedStepTurningCluster(benchmark::State& state) {
 }
 BENCHMARK(BM_FixedStepTurningCluster);
 
+// A step right after a ball left the cluster (or came back): every collider looks for its body again.
+void BM_FixedStepAfterBallLeaves(benchmark::State& state) {
+    Board b = BuildBoard();
+    SceneObject* ball = b.centre->Children().back();
+    auto* rb = ball->Get<RigidBody>();
+    bool falling = false;
+    for (auto _ : state) {
+        falling = !falling;
+        rb->SetKinematic(!falling);
+        rb->SetUseGravity(falling);
+        ball->Get<CircleCollider>()->SetTrigger(falling);
+        if (!falling) ball->SetLocalPosition(ball->LocalPosition());
+        Physics::Step(kStep);
+    }
+    state.counters["balls"] = b.balls;
+}
+BENCHMARK(BM_FixedStepAfterBallLeaves);
+
 }  // namespace
 
 BENCHMARK_MAIN();
