@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/scenes/LevelScene.h"
 #include "app/scenes/TitleScene.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
@@ -24,7 +25,10 @@
 #include "platform/sdl/SdlAudioBackend.h"
 #include "platform/sdl/SdlRenderBackend.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/UiSystem.h"
+#include "play/GlobalObjs.h"
+#include "progress/GlobalData.h"
 
 namespace rs::app {
 namespace {
@@ -84,12 +88,26 @@ int RunPlay(const PlayOptions& o) {
     const bool sound = audio.Open();
     if (sound) AudioBackend::Install(&audio);
 
+    // The saved progress first: the global objects read it when they start.
+    if (!Settings::Open(Paths::DataDir() / "progress.db"))
+        std::cerr << "reefspin play: the save store could not be opened; progress of this run is not kept\n";
     RegisterTitleScene();
-    const std::string scene = o.scene.empty() ? std::string(kTitleScene) : o.scene;
+    RegisterLevelScenes();
+    InstallLevelHooks();
+    SetColorBlindOverride(o.colorBlind);
+    if (!GlobalObjs::CreateAndStart()) {
+        std::cerr << "reefspin play: the game data could not be loaded (see the log)\n";
+        Settings::Close();
+        return 1;
+    }
+    // Until there are menus the game opens the current level, and the title after it.
+    const std::string scene = o.scene.empty() ? std::string(kLevelScene) : o.scene;
     if (!World::HasScene(scene)) {
         std::cerr << "reefspin play: there is no scene named " << scene << "\n";
+        Settings::Close();
         return 2;
     }
+    if (scene == kLevelScene) PrepareLevel(GlobalData::sCurLevel);
     World::OpenSceneNow(scene);
 
     std::unique_ptr<ScriptPlayer> player;
@@ -115,12 +133,15 @@ int RunPlay(const PlayOptions& o) {
         if (player) player->Step();
         UiSystem::ProcessInput();
     });
+    bool presented = true;
     FrameLoop::SetRenderHook([&] {
+        // A picture to save is drawn whole (a GPU's back buffer keeps nothing of the last frame).
+        if (!pendingShots.empty()) window.Backend().Invalidate();
         Renderer::RenderFrame(window.Backend());
         for (const std::string& f : pendingShots)
             if (window.Backend().SaveScreenshot(f)) Log::Info("Screenshot: " + f);
         pendingShots.clear();
-        window.Present();
+        presented = window.Present();
     });
 
     std::vector<std::string> demoFiles;
@@ -133,7 +154,7 @@ int RunPlay(const PlayOptions& o) {
     const int frameLimit = demo ? kDemoFrames : o.frames;
     const bool fixed = o.fixedDt || demo;
     // Nobody watches an offscreen run with a fixed frame time: run it as fast as it goes.
-    const bool pace = !(offscreen && fixed) && !window.VsyncActive() && o.fpsCap > 0;
+    const bool pace = !(offscreen && fixed) && o.fpsCap > 0;
     const Uint64 freq = SDL_GetPerformanceFrequency();
     const Uint64 framePeriod = o.fpsCap > 0 ? freq / static_cast<Uint64>(o.fpsCap) : 0;
     Uint64 last = SDL_GetPerformanceCounter();
@@ -159,7 +180,8 @@ int RunPlay(const PlayOptions& o) {
         ++frames;
         if (frameLimit > 0 && frames >= frameLimit) break;
         if (player && player->Done()) break;
-        if (pace) {
+        // Vsync paces presented frames; a frame with nothing new to show waits by the clock.
+        if (pace && !(presented && window.VsyncActive())) {
             // Sleep to the next frame's start; a late frame starts the schedule again.
             const Uint64 now = SDL_GetPerformanceCounter();
             if (now < deadline) {
@@ -173,6 +195,7 @@ int RunPlay(const PlayOptions& o) {
 
     // A run that ended another way still leaves the picture it was asked for.
     if (!o.screenshot.empty() && !(frameLimit > 0 && frames >= frameLimit)) {
+        window.Backend().Invalidate();
         Renderer::RenderFrame(window.Backend());
         window.Backend().SaveScreenshot(o.screenshot);
     }
@@ -189,6 +212,9 @@ int RunPlay(const PlayOptions& o) {
 
     FrameLoop::SetInputHook(nullptr);
     FrameLoop::SetRenderHook(nullptr);
+    // Progress is saved when the player quits.
+    GlobalData::Save();
+    Settings::Close();
     World::Reset();
     AudioBackend::Install(nullptr);
     audio.Close();

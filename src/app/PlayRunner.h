@@ -18,7 +18,8 @@ struct PlayOptions {
     std::string bot;                    // a bot playing the game ("greedy")
     int fpsCap = 60;                    // frame cap when the display gives no vsync
     bool vsync = true;
-    std::string scene;                  // the scene to open; empty for the default
+    std::string scene;                  // the scene to open; empty for the current level
+    bool colorBlind = false;            // colour-blind symbols on for this run (and saved)
 };
 
 // Runs until the window closes, Escape on the title, the frame count or the script's end.

@@ -32,7 +32,9 @@ void AddPlayCommand(CLI::App& app, GlobalOptions& options) {
     cmd->add_option("--bot", o.bot, "Let a bot play in the window (greedy)");
     cmd->add_option("--fps", o.fpsCap, "Frame cap when the display has no vsync")->check(CLI::Range(0, 1000));
     cmd->add_flag("!--no-vsync", o.vsync, "Do not wait for the display's refresh");
-    cmd->add_option("--scene", o.scene, "Open this scene first");
+    cmd->add_option("--scene", o.scene, "Open this scene first (Game, the default, or Title)");
+    cmd->add_flag("--colour-blind,--color-blind", o.colorBlind,
+                  "Draw a symbol on every colour's balls (saved; the C key toggles it while playing)");
     cmd->callback([&options, seed] {
         if (seed->count() > 0) Options().seed = gSeed;
         if (int rc = RunDefaultPlay(options); rc != 0) throw CLI::RuntimeError(rc);

@@ -1,5 +1,7 @@
 #include "app/scenes/TitleScene.h"
 
+#include "app/scenes/LevelScene.h"
+
 #include <cmath>
 #include <vector>
 
@@ -68,7 +70,9 @@ public:
     }
 };
 
-void BuildTitle() {
+}  // namespace
+
+void BuildTitleScreen() {
     SceneObject& camObj = World::Create("Main Camera");
     camObj.SetTag("MainCamera");
     camObj.Add<Camera>().backgroundColor = Color::Rgb255(4, 16, 36);
@@ -155,8 +159,7 @@ void BuildTitle() {
 
     UiFactory::CreateButton("Play", canvas, RectLayout::At({0.5f, 0}, {0.5f, 0.5f}, {0, 250}, {320, 110}), "<b>Play</b>",
                             [] {
-                                if (!MessagePopup::Current())
-                                    MessagePopup::Show("Reefspin", "The reef is still growing: levels arrive soon.", "OK");
+                                if (!MessagePopup::Current()) PlayCurrentLevel();
                             },
                             Color::Rgb255(250, 150, 50));
     screen.hint = UiFactory::CreateText("Hint", canvas, RectLayout::At({0.5f, 0}, {0.5f, 0}, {0, 110}, {640, 60}),
@@ -164,8 +167,6 @@ void BuildTitle() {
                       .Get<Text>();
 }
 
-}  // namespace
-
-void RegisterTitleScene() { World::RegisterScene(kTitleScene, BuildTitle); }
+void RegisterTitleScene() { World::RegisterScene(kTitleScene, BuildTitleScreen); }
 
 }  // namespace rs::app

@@ -1,12 +1,14 @@
 #pragma once
 // The title screen that `reefspin play` opens until the menus exist: an underwater background
 // (the generated "SceneBg/Reef01" picture when the assets have it, a drawn gradient otherwise),
-// the game's name, a turning ring of balls and rising bubbles.
+// the game's name, a turning ring of balls and rising bubbles, and Play for the current level.
 namespace rs::app {
 
 inline constexpr const char* kTitleScene = "Title";
 
 // Registers the "Title" scene.
 void RegisterTitleScene();
+// Builds the title's objects into the current world (also the "Menu" until there are menus).
+void BuildTitleScreen();
 
 }  // namespace rs::app

@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+#include <unordered_set>
 #include <unordered_map>
 #include <vector>
 
@@ -61,6 +65,115 @@ struct Piece {
     TextTex* tex = nullptr;
 };
 
+// A laid-out piece of text ready to copy.
+struct Placed {
+    SDL_Texture* tex = nullptr;
+    SDL_FRect dst{};
+    std::size_t run = 0;
+};
+
+float ShadowOffset(const DrawCommand& c) { return std::max(1.0f, c.runs.empty() ? 2.0f : c.runs[0].size * 0.05f); }
+
+// The smallest pixel rectangle holding [x0, x1) x [y0, y1), grown by a pixel for smoothing.
+SDL_Rect OuterRect(float x0, float y0, float x1, float y1) {
+    const int ix0 = static_cast<int>(std::floor(x0)) - 1, iy0 = static_cast<int>(std::floor(y0)) - 1;
+    const int ix1 = static_cast<int>(std::ceil(x1)) + 1, iy1 = static_cast<int>(std::ceil(y1)) + 1;
+    return {ix0, iy0, ix1 - ix0, iy1 - iy0};
+}
+
+bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect r{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&a, &b, &r)) return {0, 0, 0, 0};
+    return r;
+}
+
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+long long Area(const SDL_Rect& r) { return Empty(r) ? 0 : static_cast<long long>(r.w) * r.h; }
+
+// 64-bit FNV-1a over everything a draw command shows.
+struct Hasher {
+    std::uint64_t h = 1469598103934665603ull;
+    void Bytes(const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    void F(float v) { Bytes(&v, sizeof v); }
+    void I(long long v) { Bytes(&v, sizeof v); }
+    void S(const std::string& s) {
+        I(static_cast<long long>(s.size()));
+        Bytes(s.data(), s.size());
+    }
+    void C(Color c) {
+        F(c.r);
+        F(c.g);
+        F(c.b);
+        F(c.a);
+    }
+};
+
+std::uint64_t HashOf(const DrawCommand& c, const SDL_Rect& clip) {
+    Hasher h;
+    h.I(static_cast<int>(c.kind));
+    h.S(c.image);
+    h.C(c.color);
+    h.Bytes(&clip, sizeof clip);
+    switch (c.kind) {
+        case DrawKind::Sprite:
+            h.F(c.center.x);
+            h.F(c.center.y);
+            h.F(c.size.x);
+            h.F(c.size.y);
+            h.F(c.angle);
+            h.I(c.flipX);
+            break;
+        case DrawKind::Geometry:
+            for (const Vertex& v : c.vertices) {
+                h.F(v.pos.x);
+                h.F(v.pos.y);
+                h.C(v.color);
+                h.F(v.uv.x);
+                h.F(v.uv.y);
+            }
+            h.I(static_cast<long long>(c.indices.size()));
+            h.Bytes(c.indices.data(), c.indices.size() * sizeof(int));
+            break;
+        case DrawKind::Text:
+            h.F(c.rect.x);
+            h.F(c.rect.y);
+            h.F(c.rect.w);
+            h.F(c.rect.h);
+            for (const TextRun& r : c.runs) {
+                h.S(r.text);
+                h.C(r.color);
+                h.F(r.size);
+                h.I(r.bold);
+            }
+            h.I(static_cast<int>(c.align));
+            h.I(c.wrap);
+            h.I(c.shadow);
+            h.F(c.lineSpacing);
+            break;
+        default: break;
+    }
+    return h.h;
+}
+
+// One command of a frame kept for damage tracking.
+struct Entry {
+    DrawCommand cmd;
+    std::uint64_t hash = 0;
+    SDL_Rect box{};     // pixels it may touch (clip applied)
+    SDL_Rect clip{};    // its clip (the whole target when none)
+    SDL_Rect opaque{};  // pixels it covers fully opaquely (empty when unknown)
+    std::vector<Placed> text;
+};
+
 }  // namespace
 
 struct SdlRenderBackend::Impl {
@@ -76,6 +189,20 @@ struct SdlRenderBackend::Impl {
     std::unordered_map<std::string, TextTex> texts;
     std::unordered_map<long, TTF_Font*> fonts;  // key: size * 4 + face
     std::unordered_map<Uint32, bool> latinHas;
+    // Pictures without a single see-through pixel: copied rather than blended.
+    std::unordered_set<std::string> opaque;
+    // Damage tracking (window back ends): commands are kept, compared with the last frame's,
+    // and only the pixels under what changed are drawn again.
+    bool track = false;
+    bool fullNext = true;
+    SDL_Color clearColor{0, 0, 0, 255};
+    SDL_Color prevClear{0, 0, 0, 255};
+    SDL_Rect target{0, 0, 0, 0};
+    SDL_Rect prevTarget{0, 0, 0, 0};
+    std::vector<Entry> cur, prev;
+    std::vector<SDL_Rect> collectClips;
+    std::vector<SDL_Rect> dirty;
+    SdlRenderBackend::FrameKind lastKind = SdlRenderBackend::FrameKind::Full;
     std::vector<SDL_Rect> clips;
     long frame = 0;
     bool ttfOk = false;
@@ -179,6 +306,20 @@ struct SdlRenderBackend::Impl {
         SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(s);
         surfaces[name] = conv;
+        if (conv && SDL_LockSurface(conv) == 0) {
+            bool solid = true;
+            for (int y = 0; y < conv->h && solid; ++y) {
+                const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(conv->pixels) + y * conv->pitch);
+                for (int x = 0; x < conv->w; ++x)
+                    if ((row[x] >> 24) != 0xFF) {
+                        solid = false;
+                        break;
+                    }
+            }
+            SDL_UnlockSurface(conv);
+            if (solid) opaque.insert(name);
+            if (std::getenv("RS_DAMAGE_DEBUG")) SDL_Log("image %s opaque %d", name.c_str(), solid ? 1 : 0);
+        }
     }
 
     SDL_Texture* Texture(const std::string& name) {
@@ -249,7 +390,9 @@ struct SdlRenderBackend::Impl {
         return &it->second;
     }
 
-    void DrawText(const DrawCommand& c) {
+    // Lays the runs out into placed pieces; `bounds` gets what they cover (shadow included).
+    void LayoutText(const DrawCommand& c, std::vector<Placed>& out, SDL_Rect& bounds) {
+        out.clear();
         // Cut the runs into pieces: words (with their trailing space), single CJK characters,
         // line breaks, and font changes.
         std::vector<Piece> pieces;
@@ -325,7 +468,7 @@ struct SdlRenderBackend::Impl {
         for (const Line& l : lines) total += static_cast<float>(l.height) * c.lineSpacing;
         const int col = static_cast<int>(c.align) % 3, row = static_cast<int>(c.align) / 3;
         float y = c.rect.y + (row == 0 ? 0 : row == 1 ? (c.rect.h - total) * 0.5f : c.rect.h - total);
-        const float shadowOff = std::max(1.0f, c.runs.empty() ? 2.0f : c.runs[0].size * 0.05f);
+        const float shadowOff = ShadowOffset(c);
         for (const Line& l : lines) {
             const float lw = static_cast<float>(l.trimmedWidth);
             float x = c.rect.x + (col == 0 ? 0 : col == 1 ? (c.rect.w - lw) * 0.5f : c.rect.w - lw);
@@ -335,23 +478,51 @@ struct SdlRenderBackend::Impl {
                     if (p.tex) x += static_cast<float>(p.tex->w);
                     continue;
                 }
-                const SDL_Color sc = ToSdl(c.runs[p.run].color);
                 // Baselines line up: pieces sit on the bottom of the line.
                 const SDL_FRect dst{x, y + static_cast<float>(l.height - p.tex->h) * c.lineSpacing, static_cast<float>(p.tex->w),
                                     static_cast<float>(p.tex->h)};
-                if (c.shadow) {
-                    SDL_SetTextureColorMod(p.tex->tex, 0, 10, 30);
-                    SDL_SetTextureAlphaMod(p.tex->tex, static_cast<Uint8>(sc.a * 0.55f));
-                    const SDL_FRect sh{dst.x + shadowOff, dst.y + shadowOff, dst.w, dst.h};
-                    SDL_RenderCopyF(renderer, p.tex->tex, nullptr, &sh);
-                }
-                SDL_SetTextureColorMod(p.tex->tex, sc.r, sc.g, sc.b);
-                SDL_SetTextureAlphaMod(p.tex->tex, sc.a);
-                SDL_RenderCopyF(renderer, p.tex->tex, nullptr, &dst);
+                out.push_back({p.tex->tex, dst, p.run});
                 x += static_cast<float>(p.tex->w);
             }
             y += static_cast<float>(l.height) * c.lineSpacing;
         }
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const Placed& pl : out) {
+            x0 = std::min(x0, pl.dst.x);
+            y0 = std::min(y0, pl.dst.y);
+            x1 = std::max(x1, pl.dst.x + pl.dst.w + (c.shadow ? shadowOff : 0.0f));
+            y1 = std::max(y1, pl.dst.y + pl.dst.h + (c.shadow ? shadowOff : 0.0f));
+        }
+        bounds = x1 > x0 ? OuterRect(x0, y0, x1, y1) : SDL_Rect{0, 0, 0, 0};
+    }
+
+    void PaintText(const DrawCommand& c, const std::vector<Placed>& placed) {
+        const float shadowOff = ShadowOffset(c);
+        for (const Placed& p : placed) {
+            const SDL_Color sc = ToSdl(c.runs[p.run].color);
+            if (c.shadow) {
+                SDL_SetTextureColorMod(p.tex, 0, 10, 30);
+                SDL_SetTextureAlphaMod(p.tex, static_cast<Uint8>(sc.a * 0.55f));
+                const SDL_FRect sh{p.dst.x + shadowOff, p.dst.y + shadowOff, p.dst.w, p.dst.h};
+                SDL_RenderCopyF(renderer, p.tex, nullptr, &sh);
+            }
+            SDL_SetTextureColorMod(p.tex, sc.r, sc.g, sc.b);
+            SDL_SetTextureAlphaMod(p.tex, sc.a);
+            SDL_RenderCopyF(renderer, p.tex, nullptr, &p.dst);
+        }
+    }
+
+    void DrawText(const DrawCommand& c) {
+        std::vector<Placed> placed;
+        SDL_Rect bounds;
+        LayoutText(c, placed, bounds);
+        PaintText(c, placed);
+    }
+
+    // Opaque pictures drawn at full alpha are copied, which the software renderer does many
+    // times faster than blending.
+    void UseBlend(SDL_Texture* t, const std::string& image, Uint8 alpha) {
+        SDL_SetTextureBlendMode(t, alpha == 255 && opaque.count(image) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
 
     void DrawSprite(const DrawCommand& c) {
@@ -380,7 +551,21 @@ struct SdlRenderBackend::Impl {
         SDL_SetTextureColorMod(t, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(t, col.a);
         const SDL_FRect dst{c.center.x - c.size.x * 0.5f, c.center.y - c.size.y * 0.5f, c.size.x, c.size.y};
-        if (std::fabs(c.angle) < 0.01f && !c.flipX) {
+        const bool straight = std::fabs(c.angle) < 0.01f && !c.flipX;
+        if (software) UseBlend(t, c.image, straight ? col.a : 0);
+        if (software && straight) {
+            // Whole pixels at the copy's own size: the software renderer then copies instead of
+            // scaling again.
+            int tw = 0, th = 0;
+            SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+            if (tw == static_cast<int>(std::lround(c.size.x)) && th == static_cast<int>(std::lround(c.size.y))) {
+                const SDL_Rect d{static_cast<int>(std::lround(c.center.x - static_cast<float>(tw) * 0.5f)),
+                                 static_cast<int>(std::lround(c.center.y - static_cast<float>(th) * 0.5f)), tw, th};
+                SDL_RenderCopy(renderer, t, nullptr, &d);
+                return;
+            }
+        }
+        if (straight) {
             SDL_RenderCopyF(renderer, t, nullptr, &dst);
         } else {
             SDL_RenderCopyExF(renderer, t, nullptr, &dst, c.angle, nullptr, c.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
@@ -426,7 +611,9 @@ struct SdlRenderBackend::Impl {
         if (!t) {
             if (top.r == bottom.r && top.g == bottom.g && top.b == bottom.b && top.a == bottom.a) {
                 SDL_SetRenderDrawColor(renderer, top.r, top.g, top.b, top.a);
+                if (top.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
                 SDL_RenderFillRectF(renderer, &dst);
+                if (top.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
                 return true;
             }
             if (w > 4096 || h > 4096) return false;
@@ -434,7 +621,8 @@ struct SdlRenderBackend::Impl {
             if (!g) return false;
             SDL_SetTextureColorMod(g, 255, 255, 255);
             SDL_SetTextureAlphaMod(g, 255);
-            SDL_RenderCopyF(renderer, g, nullptr, &dst);
+            const SDL_Rect d{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), w, h};
+            SDL_RenderCopy(renderer, g, nullptr, &d);
             return true;
         }
         if (!(v[0].color == v[3].color)) return false;
@@ -446,8 +634,16 @@ struct SdlRenderBackend::Impl {
             if (SDL_Texture* st = Scaled(c.image, w, h)) use = st;
         SDL_SetTextureColorMod(use, top.r, top.g, top.b);
         SDL_SetTextureAlphaMod(use, top.a);
+        UseBlend(use, c.image, top.a);
         if (use != t || whole) {
-            SDL_RenderCopyF(renderer, use, nullptr, &dst);
+            int uw = 0, uh = 0;
+            SDL_QueryTexture(use, nullptr, nullptr, &uw, &uh);
+            if (uw == w && uh == h) {
+                const SDL_Rect d{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), w, h};
+                SDL_RenderCopy(renderer, use, nullptr, &d);
+            } else {
+                SDL_RenderCopyF(renderer, use, nullptr, &dst);
+            }
         } else {
             const SDL_Rect src{static_cast<int>(v[0].uv.x * static_cast<float>(tw)), static_cast<int>(v[0].uv.y * static_cast<float>(th)),
                                static_cast<int>((v[2].uv.x - v[0].uv.x) * static_cast<float>(tw)),
@@ -471,6 +667,232 @@ struct SdlRenderBackend::Impl {
         }
         SDL_RenderGeometry(renderer, t, v.data(), static_cast<int>(v.size()), c.indices.empty() ? nullptr : c.indices.data(),
                            static_cast<int>(c.indices.size()));
+    }
+
+    // --- damage tracking ---
+
+    static SDL_Rect PixelRect(const Rect& r) {
+        return {static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)), static_cast<int>(std::ceil(r.w)),
+                static_cast<int>(std::ceil(r.h))};
+    }
+
+    // The opaque rectangle of an axis-aligned quad, shrunk inwards so rounding never leaves a gap.
+    static SDL_Rect Inner(float x0, float y0, float x1, float y1) {
+        const int ix0 = static_cast<int>(std::ceil(x0)) + 1, iy0 = static_cast<int>(std::ceil(y0)) + 1;
+        const int ix1 = static_cast<int>(std::floor(x1)) - 1, iy1 = static_cast<int>(std::floor(y1)) - 1;
+        return {ix0, iy0, std::max(0, ix1 - ix0), std::max(0, iy1 - iy0)};
+    }
+
+    bool IsOpaqueImage(const std::string& image) {
+        if (image.empty()) return false;
+        Texture(image);  // loads it, which tells
+        return opaque.count(image) > 0;
+    }
+
+    void Collect(const DrawCommand& c) {
+        const SDL_Rect clip = collectClips.empty() ? target : collectClips.back();
+        if (c.kind == DrawKind::ClipPush) {
+            collectClips.push_back(Intersect(clip, PixelRect(c.rect)));
+            return;
+        }
+        if (c.kind == DrawKind::ClipPop) {
+            if (!collectClips.empty()) collectClips.pop_back();
+            return;
+        }
+        Entry e;
+        SDL_Rect box{0, 0, 0, 0};
+        if (c.kind == DrawKind::Sprite) {
+            float hw = c.size.x * 0.5f, hh = c.size.y * 0.5f;
+            const bool straight = std::fabs(c.angle) < 0.01f && !c.flipX;
+            if (!straight) {
+                const float rad = c.angle * 3.14159265f / 180.0f;
+                const float cw = std::fabs(c.size.x * std::cos(rad)) + std::fabs(c.size.y * std::sin(rad));
+                const float ch = std::fabs(c.size.x * std::sin(rad)) + std::fabs(c.size.y * std::cos(rad));
+                // Turned copies are made at rounded angles with a border.
+                hw = cw * 0.5f + 3.0f;
+                hh = ch * 0.5f + 3.0f;
+            }
+            box = OuterRect(c.center.x - hw, c.center.y - hh, c.center.x + hw, c.center.y + hh);
+            if (straight && ToSdl(c.color).a == 255 && IsOpaqueImage(c.image))
+                e.opaque = Inner(c.center.x - hw, c.center.y - hh, c.center.x + hw, c.center.y + hh);
+        } else if (c.kind == DrawKind::Geometry) {
+            if (c.vertices.empty()) return;
+            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+            bool solid = true;
+            for (const Vertex& v : c.vertices) {
+                x0 = std::min(x0, v.pos.x);
+                y0 = std::min(y0, v.pos.y);
+                x1 = std::max(x1, v.pos.x);
+                y1 = std::max(y1, v.pos.y);
+                if (ToSdl(v.color).a != 255) solid = false;
+            }
+            box = OuterRect(x0, y0, x1, y1);
+            const bool quad = c.vertices.size() == 4 && c.indices == std::vector<int>{0, 1, 2, 0, 2, 3} &&
+                              c.vertices[0].pos.y == c.vertices[1].pos.y && c.vertices[2].pos.y == c.vertices[3].pos.y &&
+                              c.vertices[0].pos.x == c.vertices[3].pos.x && c.vertices[1].pos.x == c.vertices[2].pos.x;
+            if (quad && solid && (c.image.empty() || IsOpaqueImage(c.image))) e.opaque = Inner(x0, y0, x1, y1);
+        } else if (c.kind == DrawKind::Text) {
+            LayoutText(c, e.text, box);
+        }
+        e.clip = clip;
+        e.box = Intersect(box, clip);
+        if (Empty(e.box)) return;
+        e.opaque = Empty(e.opaque) ? SDL_Rect{0, 0, 0, 0} : Intersect(e.opaque, clip);
+        e.hash = HashOf(c, clip);
+        e.cmd = c;
+        cur.push_back(std::move(e));
+    }
+
+    // Marks the entries of both frames that are the same command in the same order; what is
+    // left changed.
+    void Unstable(std::vector<char>& oldStable, std::vector<char>& newStable) {
+        oldStable.assign(prev.size(), 0);
+        newStable.assign(cur.size(), 0);
+        std::unordered_map<std::uint64_t, std::vector<std::size_t>> byHash;
+        for (std::size_t i = prev.size(); i-- > 0;) byHash[prev[i].hash].push_back(i);
+        std::vector<std::pair<std::size_t, std::size_t>> pairs;  // (old, new) in new order
+        for (std::size_t j = 0; j < cur.size(); ++j) {
+            auto it = byHash.find(cur[j].hash);
+            if (it == byHash.end() || it->second.empty()) continue;
+            pairs.emplace_back(it->second.back(), j);
+            it->second.pop_back();
+        }
+        // Longest run of pairs whose old indices rise: those kept their order.
+        std::vector<std::size_t> tails, tailIdx, parent(pairs.size(), SIZE_MAX);
+        for (std::size_t k = 0; k < pairs.size(); ++k) {
+            const std::size_t v = pairs[k].first;
+            const auto pos = static_cast<std::size_t>(std::lower_bound(tails.begin(), tails.end(), v) - tails.begin());
+            if (pos == tails.size()) {
+                tails.push_back(v);
+                tailIdx.push_back(k);
+            } else {
+                tails[pos] = v;
+                tailIdx[pos] = k;
+            }
+            parent[k] = pos > 0 ? tailIdx[pos - 1] : SIZE_MAX;
+        }
+        for (std::size_t k = tailIdx.empty() ? SIZE_MAX : tailIdx.back(); k != SIZE_MAX; k = parent[k]) {
+            oldStable[pairs[k].first] = 1;
+            newStable[pairs[k].second] = 1;
+        }
+    }
+
+    // Joins rectangles that overlap or nearly touch, so few passes cover the damage.
+    static void Merge(std::vector<SDL_Rect>& rects) {
+        bool merged = true;
+        while (merged) {
+            merged = false;
+            for (std::size_t i = 0; i < rects.size() && !merged; ++i)
+                for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                    SDL_Rect u;
+                    SDL_UnionRect(&rects[i], &rects[j], &u);
+                    if (Area(u) <= (Area(rects[i]) + Area(rects[j])) * 5 / 4 + 4096) {
+                        rects[i] = u;
+                        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                        merged = true;
+                        break;
+                    }
+                }
+        }
+        // Too many passes: join the pairs that waste the least area until few are left.
+        while (rects.size() > 32) {
+            std::size_t bi = 0, bj = 1;
+            long long best = -1;
+            for (std::size_t i = 0; i < rects.size(); ++i)
+                for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                    SDL_Rect u;
+                    SDL_UnionRect(&rects[i], &rects[j], &u);
+                    const long long waste = Area(u) - Area(rects[i]) - Area(rects[j]);
+                    if (best < 0 || waste < best) {
+                        best = waste;
+                        bi = i;
+                        bj = j;
+                    }
+                }
+            SDL_UnionRect(&rects[bi], &rects[bj], &rects[bi]);
+            rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
+        }
+    }
+
+    void PaintEntry(const Entry& e) {
+        switch (e.cmd.kind) {
+            case DrawKind::Sprite: DrawSprite(e.cmd); break;
+            case DrawKind::Geometry: DrawGeometry(e.cmd); break;
+            case DrawKind::Text: PaintText(e.cmd, e.text); break;
+            default: break;
+        }
+    }
+
+    // Draws the frame's commands over one rectangle, starting at the last one that hides it all.
+    void PaintRect(const SDL_Rect& r) {
+        std::size_t start = 0;
+        bool covered = false;
+        for (std::size_t k = cur.size(); k-- > 0;)
+            if (!Empty(cur[k].opaque) && Contains(cur[k].opaque, r)) {
+                start = k;
+                covered = true;
+                break;
+            }
+        if (!covered) {
+            SDL_RenderSetClipRect(renderer, &r);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer, clearColor.r, clearColor.g, clearColor.b, 255);
+            SDL_RenderFillRect(renderer, &r);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        }
+        for (std::size_t k = start; k < cur.size(); ++k) {
+            const Entry& e = cur[k];
+            const SDL_Rect c = Intersect(e.box, r);
+            if (Empty(c)) continue;
+            const SDL_Rect clip = Intersect(e.clip, r);
+            SDL_RenderSetClipRect(renderer, &clip);
+            PaintEntry(e);
+        }
+    }
+
+    void FinishTracked() {
+        using K = SdlRenderBackend::FrameKind;
+        dirty.clear();
+        K kind = K::Partial;
+        const bool sameClear = clearColor.r == prevClear.r && clearColor.g == prevClear.g && clearColor.b == prevClear.b;
+        if (fullNext || !sameClear || !SDL_RectEquals(&target, &prevTarget)) {
+            kind = K::Full;
+        } else {
+            std::vector<char> oldStable, newStable;
+            Unstable(oldStable, newStable);
+            for (std::size_t i = 0; i < prev.size(); ++i)
+                if (!oldStable[i]) dirty.push_back(prev[i].box);
+            for (std::size_t j = 0; j < cur.size(); ++j)
+                if (!newStable[j]) dirty.push_back(cur[j].box);
+            for (SDL_Rect& d : dirty) d = Intersect(d, target);
+            dirty.erase(std::remove_if(dirty.begin(), dirty.end(), [](const SDL_Rect& d) { return Empty(d); }), dirty.end());
+            if (dirty.empty()) {
+                kind = K::Unchanged;
+            } else if (!software) {
+                // A GPU's back buffer does not keep the last frame.
+                kind = K::Full;
+            } else {
+                Merge(dirty);
+                long long area = 0;
+                for (const SDL_Rect& d : dirty) area += Area(d);
+                if (area * 10 > Area(target) * 7) kind = K::Full;
+            }
+        }
+        if (kind == K::Full) dirty.assign(1, target);
+        if (std::getenv("RS_DAMAGE_DEBUG")) {
+            long long a = 0;
+            for (const SDL_Rect& d : dirty) a += Area(d);
+            SDL_Log("damage: kind %d rects %d area %lld of %lld, cmds %d", static_cast<int>(kind), static_cast<int>(dirty.size()), a, Area(target), static_cast<int>(cur.size()));
+        }
+        for (const SDL_Rect& d : dirty) PaintRect(d);
+        SDL_RenderSetClipRect(renderer, nullptr);
+        if (kind == K::Full) dirty.clear();
+        lastKind = kind;
+        fullNext = false;
+        prevClear = clearColor;
+        prevTarget = target;
+        prev.swap(cur);
+        cur.clear();
     }
 
     void PushClip(const Rect& r) {
@@ -523,6 +945,14 @@ void SdlRenderBackend::Begin(Color clear) {
     // Between frames nothing holds a scaled copy, so the cache can start again when it is full.
     if (mImpl->scaled.size() > 4096) mImpl->ClearScaled();
     const SDL_Color c = ToSdl(clear);
+    if (mImpl->track) {
+        mImpl->clearColor = c;
+        const Vec2 size = OutputSize();
+        mImpl->target = {0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
+        mImpl->cur.clear();
+        mImpl->collectClips.clear();
+        return;
+    }
     SDL_RenderSetClipRect(mImpl->renderer, nullptr);
     mImpl->clips.clear();
     SDL_SetRenderDrawColor(mImpl->renderer, c.r, c.g, c.b, 255);
@@ -530,6 +960,10 @@ void SdlRenderBackend::Begin(Color clear) {
 }
 
 void SdlRenderBackend::Draw(const DrawCommand& cmd) {
+    if (mImpl->track) {
+        mImpl->Collect(cmd);
+        return;
+    }
     switch (cmd.kind) {
         case DrawKind::Sprite: mImpl->DrawSprite(cmd); break;
         case DrawKind::Geometry: mImpl->DrawGeometry(cmd); break;
@@ -540,6 +974,7 @@ void SdlRenderBackend::Draw(const DrawCommand& cmd) {
 }
 
 void SdlRenderBackend::End() {
+    if (mImpl->track) mImpl->FinishTracked();
     SDL_RenderSetClipRect(mImpl->renderer, nullptr);
     mImpl->clips.clear();
     if (mImpl->frame % 30 == 0) {
@@ -554,6 +989,20 @@ void SdlRenderBackend::End() {
     }
     if (mImpl->ownSurface) SDL_RenderFlush(mImpl->renderer);
 }
+
+void SdlRenderBackend::SetDamageTracking(bool on) {
+    mImpl->track = on;
+    mImpl->fullNext = true;
+    mImpl->prev.clear();
+}
+
+void SdlRenderBackend::Invalidate() { mImpl->fullNext = true; }
+
+SdlRenderBackend::FrameKind SdlRenderBackend::LastFrameKind() const {
+    return mImpl->track ? mImpl->lastKind : FrameKind::Full;
+}
+
+const std::vector<SDL_Rect>& SdlRenderBackend::DirtyRects() const { return mImpl->dirty; }
 
 bool SdlRenderBackend::SaveScreenshot(const std::string& file) {
     const Vec2 size = OutputSize();

@@ -3,11 +3,13 @@
 // textured triangles, and texts in DejaVu Sans with WenQuanYi Micro Hei for Chinese glyphs.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/render/Renderer.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Rect;
 
 namespace rs::sdl {
 
@@ -30,6 +32,17 @@ public:
 
     // Writes what has been drawn so far to a PNG file.
     bool SaveScreenshot(const std::string& file);
+
+    // With damage tracking a frame's commands are compared with the last frame's, and only the
+    // pixels under what changed are drawn again (the target must keep its pixels between
+    // frames, as a software window surface does; other targets redraw whole changed frames).
+    void SetDamageTracking(bool on);
+    // The next frame is drawn whole (the window was exposed or resized, a screenshot is due).
+    void Invalidate();
+    enum class FrameKind { Unchanged, Partial, Full };
+    // How the last frame was drawn, and for a partial one the pixel rectangles it changed.
+    FrameKind LastFrameKind() const;
+    const std::vector<SDL_Rect>& DirtyRects() const;
 
     struct Impl;
 

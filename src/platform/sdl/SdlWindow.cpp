@@ -89,6 +89,8 @@ bool SdlWindow::Open(const WindowOptions& o) {
     Log::Info(std::string("Window: ") + mDriver + " video, " + (info.name ? info.name : "?") + " renderer" +
               (mVsync ? ", vsync" : ""));
     mBackend = std::make_unique<SdlRenderBackend>(mRenderer);
+    // Most frames of a level change a small part of the picture; only that part is drawn.
+    mBackend->SetDamageTracking(true);
     SDL_StartTextInput();
     return true;
 }
@@ -140,6 +142,10 @@ bool SdlWindow::PumpEvents() {
             case SDL_QUIT: mQuit = true; break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) mQuit = true;
+                // The window's pixels may be gone: draw the next frame whole.
+                if (mBackend && e.window.event != SDL_WINDOWEVENT_MOVED && e.window.event != SDL_WINDOWEVENT_ENTER &&
+                    e.window.event != SDL_WINDOWEVENT_LEAVE)
+                    mBackend->Invalidate();
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
@@ -182,8 +188,21 @@ bool SdlWindow::PumpEvents() {
     return !mQuit;
 }
 
-void SdlWindow::Present() {
-    if (mRenderer) SDL_RenderPresent(mRenderer);
+bool SdlWindow::Present() {
+    if (!mRenderer || !mBackend) return false;
+    switch (mBackend->LastFrameKind()) {
+        case SdlRenderBackend::FrameKind::Unchanged: return false;
+        case SdlRenderBackend::FrameKind::Partial: {
+            // The software renderer draws straight into the window's surface; send only what
+            // changed to the display.
+            SDL_RenderFlush(mRenderer);
+            const auto& rects = mBackend->DirtyRects();
+            if (SDL_UpdateWindowSurfaceRects(mWindow, rects.data(), static_cast<int>(rects.size())) != 0) SDL_RenderPresent(mRenderer);
+            return true;
+        }
+        case SdlRenderBackend::FrameKind::Full: SDL_RenderPresent(mRenderer); return true;
+    }
+    return false;
 }
 
 void SdlWindow::ToggleFullscreen() {

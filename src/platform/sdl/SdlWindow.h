@@ -45,7 +45,8 @@ public:
     // Reads pending events into Input; false once the window was asked to close.
     bool PumpEvents();
     SdlRenderBackend& Backend() { return *mBackend; }
-    void Present();
+    // Shows the frame just drawn; false when it did not change and nothing was shown.
+    bool Present();
     void ToggleFullscreen();
     // Render target size in pixels (larger than the window's size on high-DPI screens).
     Vec2 PixelSize() const;
