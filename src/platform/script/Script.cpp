@@ -17,7 +17,8 @@ constexpr Spec kSpecs[] = {
     {"drag", ScriptOp::Drag, 5, false},     {"key", ScriptOp::Key, 0, true},
     {"shoot", ScriptOp::Shoot, 1, false},   {"bot", ScriptOp::Bot, 1, false},
     {"screenshot", ScriptOp::Screenshot, 0, true}, {"expect", ScriptOp::Expect, 0, true},
-    {"quit", ScriptOp::Quit, 0, false},
+    {"quit", ScriptOp::Quit, 0, false},     {"press", ScriptOp::Press, 2, false},
+    {"release", ScriptOp::Release, 2, false},
 };
 
 std::vector<std::string_view> Split(std::string_view line) {

@@ -3,6 +3,7 @@
 //   wait SECONDS               real (unscaled) seconds
 //   tap X Y                    canvas coordinates (720x1280, origin bottom-left)
 //   drag X1 Y1 X2 Y2 SECONDS
+//   press X Y / release X Y    a finger put down and kept there (aiming), lifted later
 //   key NAME                   "R", "Escape", "Space", …
 //   shoot ANGLE                degrees from straight up, positive to the right
 //   bot N                      the game's bot takes the next N shots
@@ -17,7 +18,7 @@
 
 namespace rs {
 
-enum class ScriptOp { Wait, Tap, Drag, Key, Shoot, Bot, Screenshot, Expect, Quit };
+enum class ScriptOp { Wait, Tap, Drag, Press, Release, Key, Shoot, Bot, Screenshot, Expect, Quit };
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Quit;

@@ -7,6 +7,7 @@ void ScriptHooks::Reset() {
     statusJson = nullptr;
     launchPoint = nullptr;
     botShot = nullptr;
+    botFinished = nullptr;
 }
 
 }  // namespace rs

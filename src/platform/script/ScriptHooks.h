@@ -22,6 +22,8 @@ public:
     // The bot's next aim in degrees from straight up (positive to the right), or none while the
     // game is not waiting for a shot.
     static inline std::function<std::optional<float>()> botShot;
+    // True once the game will want no more shots (the level has a result); `bot N` ends then.
+    static inline std::function<bool()> botFinished;
 
     static void Reset();
 };

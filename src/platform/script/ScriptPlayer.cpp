@@ -104,6 +104,14 @@ bool ScriptPlayer::Run(const ScriptCommand& c, float dt) {
             }
             return false;
         }
+        case ScriptOp::Press:
+            if (mPhase++ > 0) return false;
+            Input::PointerDown(0, CanvasToScreen(n[0], n[1]));
+            return true;
+        case ScriptOp::Release:
+            if (mPhase++ > 0) return false;
+            Input::PointerUp(0, CanvasToScreen(n[0], n[1]));
+            return true;
         case ScriptOp::Key:
             switch (mPhase++) {
                 case 0: Input::KeyDown(c.text); return true;
@@ -140,6 +148,7 @@ bool ScriptPlayer::Run(const ScriptCommand& c, float dt) {
                 mElapsed = 0;
                 return true;
             }
+            if (ScriptHooks::botFinished && ScriptHooks::botFinished()) return false;
             const auto aim = ScriptHooks::botShot();
             if (!aim || !ScriptHooks::launchPoint() || !Camera::Main()) {
                 mElapsed += dt;

@@ -734,6 +734,9 @@ struct SdlRenderBackend::Impl {
         } else if (c.kind == DrawKind::Text) {
             LayoutText(c, e.text, box);
         }
+        if (std::getenv("RS_DAMAGE_DEBUG") && c.image == "Shooter/Arrow")
+            SDL_Log("arrow cmd centre %.1f,%.1f size %.1fx%.1f angle %.1f box %d,%d %dx%d", c.center.x, c.center.y, c.size.x, c.size.y, c.angle,
+                    box.x, box.y, box.w, box.h);
         e.clip = clip;
         e.box = Intersect(box, clip);
         if (Empty(e.box)) return;

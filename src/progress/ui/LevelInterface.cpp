@@ -44,7 +44,11 @@ Button& MakeButton(const std::string& name, SceneObject& parent, const RectLayou
     if (!sprite.empty())
         if (Image* img = b.Object().Get<Image>()) {
             UiWorld::SetPicture(*img, sprite);
-            if (!img->Sprite().empty()) img->color = Color::White();
+            if (!img->Sprite().empty()) {
+                img->color = Color::White();
+                // The icon says it; the label would be drawn across it.
+                if (Text* t = b.Object().GetInChildren<Text>()) t->Object().SetActive(false);
+            }
         }
     return b;
 }
