@@ -27,14 +27,20 @@
 #include "platform/sdl/SdlWindow.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/UiSystem.h"
+#include "play/GS_Game.h"
+#include "play/GameLogic.h"
 #include "play/GlobalObjs.h"
+#include "play/Shooter.h"
 #include "progress/GlobalData.h"
 
 namespace rs::app {
 namespace {
 
-constexpr int kDemoFrames = 180;
-constexpr int kDemoShots[] = {30, 120, 180};
+// The offscreen demo: the bot plays the current level for at most a minute of game time; the
+// picture is saved during the intro, at the first shots and when the level has ended.
+constexpr int kDemoFrames = 3600;
+constexpr int kDemoShots[] = {40, 140};
+constexpr int kDemoEndFrames = 90;
 
 std::optional<std::vector<ScriptCommand>> LoadScript(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
@@ -118,7 +124,7 @@ int RunPlay(const PlayOptions& o) {
         player->onScreenshot = [&](const std::string& f) { pendingShots.push_back(f); };
         if (o.status) player->onStatus = printStatus;
     }
-    if (!o.bot.empty()) {
+    if (!o.bot.empty() || demo) {
         // The bot keeps shooting for as long as the game wants shots.
         ScriptCommand bot;
         bot.op = ScriptOp::Bot;
@@ -160,6 +166,27 @@ int RunPlay(const PlayOptions& o) {
     Uint64 last = SDL_GetPerformanceCounter();
     Uint64 deadline = last + framePeriod;
     int frames = 0;
+    int demoShotsSeen = 0;
+    int demoEndAt = -1;
+    // What the demo prints as the bot plays.
+    auto reportDemo = [&] {
+        GS_Game* game = GS_Game::mInstance;
+        const GameLogic* logic = GameLogic::mInstance;
+        if (game && game->mShotsResolved > demoShotsSeen) {
+            demoShotsSeen = game->mShotsResolved;
+            const auto& r = game->mLastShot;
+            std::cout << "  shot " << demoShotsSeen << ": hit " << (r.hit.empty() ? "?" : r.hit) << ", burst " << r.burst
+                      << ", fallen " << r.fallen << (r.punished > 0 ? ", punishment wave of " + std::to_string(r.punished) : "")
+                      << ", stars " << (logic ? logic->mCurStar : 0) << ", queue " << Shooter::QueueCount() << std::endl;
+        }
+        if (demoEndAt < 0 && logic && logic->mGameResult != EGameResult::NotYet) {
+            demoEndAt = frames + kDemoEndFrames;
+            std::cout << "  level " << GlobalData::sCurLevel << ": "
+                      << (logic->mGameResult == EGameResult::Win ? "won" : "lost") << " with " << logic->mCurStar << " stars"
+                      << (game && !game->mGameLoseReason.empty() ? " (" + game->mGameLoseReason + ")" : "") << std::endl;
+        }
+    };
+    if (demo) std::cout << "reefspin play: the greedy bot plays level " << GlobalData::sCurLevel << std::endl;
 
     while (windowOpen && !Application::QuitRequested()) {
         float dt = 1.0f / 60.0f;
@@ -168,18 +195,25 @@ int RunPlay(const PlayOptions& o) {
             dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq));
             last = now;
         }
-        if (demo)
+        if (demo) {
+            auto shoot = [&](const std::string& name) {
+                const auto f = (demoDir / name).string();
+                pendingShots.push_back(f);
+                demoFiles.push_back(f);
+            };
             for (int shot : kDemoShots)
-                if (frames + 1 == shot) {
-                    const auto f = (demoDir / ("title-" + std::to_string(shot) + ".png")).string();
-                    pendingShots.push_back(f);
-                    demoFiles.push_back(f);
-                }
+                if (frames + 1 == shot) shoot("level-" + std::to_string(shot) + ".png");
+            if (demoEndAt >= 0 && frames + 1 == demoEndAt) shoot("level-end.png");
+        }
         if (frameLimit > 0 && frames + 1 == frameLimit && !o.screenshot.empty()) pendingShots.push_back(o.screenshot);
         FrameLoop::Frame(dt);
         ++frames;
+        if (demo) {
+            reportDemo();
+            if (demoEndAt >= 0 && frames >= demoEndAt) break;
+        }
         if (frameLimit > 0 && frames >= frameLimit) break;
-        if (player && player->Done()) break;
+        if (player && player->Done() && !demo) break;
         // Vsync paces presented frames; a frame with nothing new to show waits by the clock.
         if (pace && !(presented && window.VsyncActive())) {
             // Sleep to the next frame's start; a late frame starts the schedule again.
@@ -206,7 +240,7 @@ int RunPlay(const PlayOptions& o) {
         rc = player->ExitCode();
     }
     if (demo) {
-        std::cout << "reefspin play: the demo showed the title screen for " << frames << " frames; screenshots:\n";
+        std::cout << "reefspin play: the demo ran " << frames << " frames; screenshots:\n";
         for (const auto& f : demoFiles) std::cout << "  " << f << "\n";
     }
 

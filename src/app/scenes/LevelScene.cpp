@@ -326,10 +326,6 @@ private:
                 arrowSprite->SetLocalPosition({len * 0.5f, 0, -0.01f});
                 sr->color = s->mLineStartColor;
                 sr->color.a = 0.9f;
-                if (std::getenv("RS_AIM_DEBUG"))
-                    Log::Info("aim: arrow active " + std::to_string(arrowSprite->ActiveInHierarchy()) + " len " + std::to_string(len) +
-                              " pos " + std::to_string(arrowSprite->Position().x) + "," + std::to_string(arrowSprite->Position().y) + "," +
-                              std::to_string(arrowSprite->Position().z) + " alpha " + std::to_string(sr->color.a));
             }
         }
         if (laser) {

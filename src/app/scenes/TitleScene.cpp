@@ -29,6 +29,9 @@ constexpr Color kBallColors[] = {
     Color::Rgb255(242, 193, 192), Color::Rgb255(255, 255, 255),
 };
 
+// The generated ball pictures of the same colours.
+constexpr const char* kBallArt[] = {"Green", "Red", "Purple", "Yellow", "DeepBlue", "Blue", "Brown", "Orange", "Pink", "White"};
+
 constexpr Vec2 kRingCentre{360, 560};
 
 // Moves the bubbles, turns the ring and answers Escape.
@@ -114,8 +117,12 @@ void BuildTitleScreen() {
     // A ring of balls turning about a centre ball, as on the board.
     SceneObject& centre = UiFactory::CreateObject("Centre", canvas, RectLayout::At({0, 0}, {0.5f, 0.5f}, kRingCentre, {190, 190}));
     Image& centreImg = centre.Add<Image>();
-    centreImg.SetSprite(kImageSoftDisc);
-    centreImg.color = Color::Rgb255(255, 214, 120, 240);
+    if (Resources::Locate("Balls/Center", {".png"}) && centreImg.SetSprite("Balls/Center")) {
+        centreImg.color = Color::White();
+    } else {
+        centreImg.SetSprite(kImageSoftDisc);
+        centreImg.color = Color::Rgb255(255, 214, 120, 240);
+    }
     centreImg.raycastTarget = false;
     for (int ringNo = 0; ringNo < 2; ++ringNo) {
         const int count = ringNo == 0 ? 10 : 16;
@@ -123,15 +130,21 @@ void BuildTitleScreen() {
         for (int i = 0; i < count; ++i) {
             SceneObject& ball = UiFactory::CreateObject("Ball", canvas, RectLayout::At({0, 0}, {0.5f, 0.5f}, kRingCentre, {78, 78}));
             Image& img = ball.Add<Image>();
-            img.SetSprite(kImageSoftDisc);
-            img.color = kBallColors[static_cast<std::size_t>((i * 3 + ringNo * 5) % 10)];
             img.raycastTarget = false;
-            // A glint up and to the left makes a disc read as a ball.
-            SceneObject& glint = UiFactory::CreateObject("Glint", ball, RectLayout::At({0.34f, 0.68f}, {0.5f, 0.5f}, {}, {26, 26}));
-            Image& g = glint.Add<Image>();
-            g.SetSprite(kImageSoftDisc);
-            g.color = Color{1, 1, 1, 0.75f};
-            g.raycastTarget = false;
+            const std::size_t colour = static_cast<std::size_t>((i * 3 + ringNo * 5) % 10);
+            const std::string art = std::string("Balls/") + kBallArt[colour];
+            if (Resources::Locate(art, {".png"}) && img.SetSprite(art)) {
+                img.color = Color::White();
+            } else {
+                img.SetSprite(kImageSoftDisc);
+                img.color = kBallColors[colour];
+                // A glint up and to the left makes a disc read as a ball.
+                SceneObject& glint = UiFactory::CreateObject("Glint", ball, RectLayout::At({0.34f, 0.68f}, {0.5f, 0.5f}, {}, {26, 26}));
+                Image& g = glint.Add<Image>();
+                g.SetSprite(kImageSoftDisc);
+                g.color = Color{1, 1, 1, 0.75f};
+                g.raycastTarget = false;
+            }
             screen.ring.push_back({ball.Get<UiRect>(), radius, 360.0f * static_cast<float>(i) / static_cast<float>(count)});
         }
     }

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <utility>
 #include <unordered_set>
 #include <unordered_map>
@@ -227,7 +226,46 @@ struct SdlRenderBackend::Impl {
         for (auto& [k, t] : scaled)
             if (t) SDL_DestroyTexture(t);
         scaled.clear();
+        tintVariants.clear();
     }
+
+    // A ready-scaled copy with its tint multiplied in: the software renderer blends an untinted
+    // picture several times faster. Pictures whose tint keeps changing (fades) are not copied.
+    std::unordered_map<std::string, int> tintVariants;
+    static constexpr int kMaxTintVariants = 12;
+    SDL_Texture* Tinted(const std::string& name, int w, int h, SDL_Color col) {
+        char key[48];
+        SDL_snprintf(key, sizeof key, "@%dx%d#%02x%02x%02x%02x", w, h, col.r, col.g, col.b, col.a);
+        const std::string full = name + key;
+        if (auto it = scaled.find(full); it != scaled.end()) return it->second;
+        auto src = surfaces.find(name);
+        if (src == surfaces.end() || !src->second) return nullptr;
+        int& variants = tintVariants[name + "@" + std::to_string(w) + "x" + std::to_string(h)];
+        if (variants >= kMaxTintVariants) return nullptr;
+        ++variants;
+        SDL_Texture* t = nullptr;
+        if (SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
+            if (SDL_SoftStretchLinear(src->second, nullptr, dst, nullptr) == 0 && SDL_LockSurface(dst) == 0) {
+                for (int y = 0; y < h; ++y) {
+                    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch);
+                    for (int x = 0; x < w; ++x) {
+                        const Uint32 p = row[x];
+                        const Uint32 a = ((p >> 24) & 0xFF) * col.a / 255, r = ((p >> 16) & 0xFF) * col.r / 255;
+                        const Uint32 g = ((p >> 8) & 0xFF) * col.g / 255, b = (p & 0xFF) * col.b / 255;
+                        row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+                    }
+                }
+                SDL_UnlockSurface(dst);
+                t = SDL_CreateTextureFromSurface(renderer, dst);
+                if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            }
+            SDL_FreeSurface(dst);
+        }
+        scaled[full] = t;
+        return t;
+    }
+
+    static bool IsWhite(SDL_Color c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; }
 
     SDL_Texture* Scaled(const std::string& name, int w, int h) {
         const std::string key = name + "@" + std::to_string(w) + "x" + std::to_string(h);
@@ -318,7 +356,6 @@ struct SdlRenderBackend::Impl {
             }
             SDL_UnlockSurface(conv);
             if (solid) opaque.insert(name);
-            if (std::getenv("RS_DAMAGE_DEBUG")) SDL_Log("image %s opaque %d", name.c_str(), solid ? 1 : 0);
         }
     }
 
@@ -561,6 +598,13 @@ struct SdlRenderBackend::Impl {
             if (tw == static_cast<int>(std::lround(c.size.x)) && th == static_cast<int>(std::lround(c.size.y))) {
                 const SDL_Rect d{static_cast<int>(std::lround(c.center.x - static_cast<float>(tw) * 0.5f)),
                                  static_cast<int>(std::lround(c.center.y - static_cast<float>(th) * 0.5f)), tw, th};
+                if (!IsWhite(col))
+                    if (SDL_Texture* tinted = Tinted(c.image, tw, th, col)) {
+                        SDL_SetTextureColorMod(tinted, 255, 255, 255);
+                        SDL_SetTextureAlphaMod(tinted, 255);
+                        SDL_RenderCopy(renderer, tinted, nullptr, &d);
+                        return;
+                    }
                 SDL_RenderCopy(renderer, t, nullptr, &d);
                 return;
             }
@@ -640,7 +684,12 @@ struct SdlRenderBackend::Impl {
             SDL_QueryTexture(use, nullptr, nullptr, &uw, &uh);
             if (uw == w && uh == h) {
                 const SDL_Rect d{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), w, h};
-                SDL_RenderCopy(renderer, use, nullptr, &d);
+                SDL_Texture* tinted = IsWhite(top) || opaque.count(c.image) ? nullptr : Tinted(c.image, w, h, top);
+                if (tinted) {
+                    SDL_SetTextureColorMod(tinted, 255, 255, 255);
+                    SDL_SetTextureAlphaMod(tinted, 255);
+                }
+                SDL_RenderCopy(renderer, tinted ? tinted : use, nullptr, &d);
             } else {
                 SDL_RenderCopyF(renderer, use, nullptr, &dst);
             }
@@ -678,8 +727,16 @@ struct SdlRenderBackend::Impl {
 
     // The opaque rectangle of an axis-aligned quad, shrunk inwards so rounding never leaves a gap.
     static SDL_Rect Inner(float x0, float y0, float x1, float y1) {
-        const int ix0 = static_cast<int>(std::ceil(x0)) + 1, iy0 = static_cast<int>(std::ceil(y0)) + 1;
-        const int ix1 = static_cast<int>(std::floor(x1)) - 1, iy1 = static_cast<int>(std::floor(y1)) - 1;
+        // Whole-pixel edges are exact (full-screen backgrounds); others lose a pixel.
+        auto lo = [](float v) {
+            const float r = std::round(v);
+            return std::fabs(v - r) < 1e-3f ? static_cast<int>(r) : static_cast<int>(std::ceil(v)) + 1;
+        };
+        auto hi = [](float v) {
+            const float r = std::round(v);
+            return std::fabs(v - r) < 1e-3f ? static_cast<int>(r) : static_cast<int>(std::floor(v)) - 1;
+        };
+        const int ix0 = lo(x0), iy0 = lo(y0), ix1 = hi(x1), iy1 = hi(y1);
         return {ix0, iy0, std::max(0, ix1 - ix0), std::max(0, iy1 - iy0)};
     }
 
@@ -734,9 +791,6 @@ struct SdlRenderBackend::Impl {
         } else if (c.kind == DrawKind::Text) {
             LayoutText(c, e.text, box);
         }
-        if (std::getenv("RS_DAMAGE_DEBUG") && c.image == "Shooter/Arrow")
-            SDL_Log("arrow cmd centre %.1f,%.1f size %.1fx%.1f angle %.1f box %d,%d %dx%d", c.center.x, c.center.y, c.size.x, c.size.y, c.angle,
-                    box.x, box.y, box.w, box.h);
         e.clip = clip;
         e.box = Intersect(box, clip);
         if (Empty(e.box)) return;
@@ -882,11 +936,6 @@ struct SdlRenderBackend::Impl {
             }
         }
         if (kind == K::Full) dirty.assign(1, target);
-        if (std::getenv("RS_DAMAGE_DEBUG")) {
-            long long a = 0;
-            for (const SDL_Rect& d : dirty) a += Area(d);
-            SDL_Log("damage: kind %d rects %d area %lld of %lld, cmds %d", static_cast<int>(kind), static_cast<int>(dirty.size()), a, Area(target), static_cast<int>(cur.size()));
-        }
         for (const SDL_Rect& d : dirty) PaintRect(d);
         SDL_RenderSetClipRect(renderer, nullptr);
         if (kind == K::Full) dirty.clear();
