@@ -64,8 +64,12 @@ int RunPlay(const PlayOptions& o) {
         commands = LoadScript(o.script);
         if (!commands) return 2;
     }
-    if (!o.bot.empty() && o.bot != "greedy") {
-        std::cerr << "reefspin play: unknown bot '" << o.bot << "' (there is: greedy)\n";
+    if (!o.bot.empty() && !SetBotStyle(o.bot)) {
+        std::cerr << "reefspin play: unknown bot '" << o.bot << "' (there are: greedy, reckless)\n";
+        return 2;
+    }
+    if (!o.botStyle.empty() && !SetBotStyle(o.botStyle)) {
+        std::cerr << "reefspin play: unknown bot '" << o.botStyle << "' (there are: greedy, reckless)\n";
         return 2;
     }
 
@@ -113,6 +117,7 @@ int RunPlay(const PlayOptions& o) {
         Settings::Close();
         return 2;
     }
+    if (o.level > 0) GlobalData::sCurLevel = static_cast<std::uint16_t>(o.level);
     if (scene == kLevelScene) PrepareLevel(GlobalData::sCurLevel);
     World::OpenSceneNow(scene);
 

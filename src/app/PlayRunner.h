@@ -15,10 +15,12 @@ struct PlayOptions {
     std::optional<std::uint64_t> seed;  // seeds the random source
     std::string script;                 // scripted input, see platform/script/Script.h
     bool status = false;                // JSON status lines at every `expect` and at exit
-    std::string bot;                    // a bot playing the game ("greedy")
+    std::string bot;                    // a bot playing the game ("greedy", "reckless")
+    std::string botStyle;               // the bot a script's `bot N` uses (default greedy)
     int fpsCap = 60;                    // frame cap when the display gives no vsync
     bool vsync = true;
     std::string scene;                  // the scene to open; empty for the current level
+    int level = 0;                      // the level to open (0: the saved current level)
     bool colorBlind = false;            // colour-blind symbols on for this run (and saved)
 };
 

@@ -11,74 +11,21 @@
 #include <vector>
 
 #include "Png.h"
+#include "ProgramRunner.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;  // stdout and stderr together
-};
+using e2e::Result;
+using e2e::RunProgram;
+using e2e::DistinctColours;
+using PlayProgram = e2e::ProgramTest;
 
-// Starts the program directly (no shell), with the test's environment.
-Result RunProgram(std::vector<std::string> args) {
-    const char* bin = std::getenv("REEFSPIN_BIN");
-    Result r;
-    if (!bin) return r;
-    args.insert(args.begin(), bin);
-    int fds[2];
-    if (pipe(fds) != 0) return r;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        dup2(fds[1], 2);
-        close(fds[0]);
-        close(fds[1]);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(bin, argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<std::size_t>(n));
-    close(fds[0]);
-    int st = 0;
-    waitpid(pid, &st, 0);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
-
-class PlayProgram : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!std::getenv("REEFSPIN_BIN")) GTEST_SKIP() << "REEFSPIN_BIN is not set";
-        dir = fs::temp_directory_path() / ("reefspin-e2e-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string Path(const std::string& name) const { return (dir / name).string(); }
-    std::string Script(const std::string& text) const {
-        const std::string f = Path("script.txt");
-        std::ofstream(f) << text;
-        return f;
-    }
-    std::vector<std::string> Base() const { return {"--data-dir", Path("data"), "play", "--fixed-dt", "--seed", "7"}; }
-    fs::path dir;
-};
-
-int DistinctColours(const png::Image& img) {
-    std::set<std::uint32_t> seen;
-    for (int y = 0; y < img.height; y += 4)
-        for (int x = 0; x < img.width; x += 4) seen.insert(img.Pixel(x, y));
-    return static_cast<int>(seen.size());
+// The title screen instead of the level the program opens by default.
+std::vector<std::string> OnTitle(std::vector<std::string> args) {
+    args.insert(args.end(), {"--scene", "Title"});
+    return args;
 }
 
 // Warm yellow of the title lettering somewhere in the top third.
@@ -95,7 +42,7 @@ bool HasTitleColour(const png::Image& img) {
 }  // namespace
 
 TEST_F(PlayProgram, FramesAndScreenshotShowTheTitle) {
-    auto args = Base();
+    auto args = OnTitle(Base());
     args.insert(args.end(), {"--frames", "120", "--screenshot", Path("out.png")});
     const Result r = RunProgram(args);
     ASSERT_EQ(r.status, 0) << r.out;
@@ -109,8 +56,8 @@ TEST_F(PlayProgram, FramesAndScreenshotShowTheTitle) {
 
 TEST_F(PlayProgram, SameSeedSamePictureOtherSeedOther) {
     auto shot = [&](const std::string& seed, const std::string& name) {
-        const Result r = RunProgram({"--data-dir", Path("data"), "play", "--fixed-dt", "--seed", seed, "--frames", "30",
-                                     "--screenshot", Path(name)});
+        const Result r = RunProgram({"--data-dir", Path("data"), "play", "--scene", "Title", "--fixed-dt", "--seed", seed,
+                                     "--frames", "30", "--screenshot", Path(name)});
         EXPECT_EQ(r.status, 0) << r.out;
         return png::Read(Path(name));
     };
@@ -120,25 +67,27 @@ TEST_F(PlayProgram, SameSeedSamePictureOtherSeedOther) {
     EXPECT_NE(a->rgba, c->rgba);  // the bubbles start elsewhere
 }
 
-TEST_F(PlayProgram, ScriptTapsOpensThePopupAndReportsStatus) {
+TEST_F(PlayProgram, PlayOnTheTitleOpensTheLevel) {
     const std::string script = Script(
-        "# tap the Play button and look at the popup\n"
+        "# tap the Play button: the screen darkens and the level opens\n"
         "wait 0.25\n"
         "screenshot " + Path("before.png") + "\n"
         "tap 360 250\n"
-        "wait 0.1\n"
+        "wait 0.6\n"
         "screenshot " + Path("after.png") + "\n"
         "expect Title\n"
+        "wait 2.5\n"
+        "expect Game/Game\n"
         "quit\n");
-    auto args = Base();
+    auto args = OnTitle(Base());
     args.insert(args.end(), {"--script", script, "--status"});
     const Result r = RunProgram(args);
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("{\"frame\":"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"scene\":\"Title\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"level\":1"), std::string::npos) << r.out;
     const auto before = png::Read(Path("before.png")), after = png::Read(Path("after.png"));
     ASSERT_TRUE(before && after);
-    // The popup dims the screen: a corner gets darker.
+    // The blackout dims the screen: a corner gets darker.
     auto lum = [](const png::Image& i, int x, int y) {
         const std::uint32_t p = i.Pixel(x, y);
         return static_cast<int>(p >> 24) + static_cast<int>((p >> 16) & 255) + static_cast<int>((p >> 8) & 255);
@@ -154,15 +103,15 @@ TEST_F(PlayProgram, ScriptFailuresExitNonZeroWithAReason) {
     };
     const std::vector<Case> cases = {
         {"expect Game\n", 1, "expected scene Game, but the scene is Title"},
-        {"expect Title/Game\n", 1, "does not report its state"},
-        {"shoot 10\n", 1, "launch point"},
-        {"bot 3\n", 1, "has no bot"},
+        {"expect Title/Game\n", 1, "expected state Game, but the state is (none)"},
+        {"shoot 10\n", 1, "there is no shooter to aim with right now"},
+        {"bot 3\nexpect Title\n", 0, ""},  // no level to play: the bot is done at once
         {"wait 0\njump 3\n", 2, "script.txt:2: unknown command 'jump'"},
         {"tap 1\n", 2, "script.txt:1: 'tap' takes 2 number(s)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        auto args = Base();
+        auto args = OnTitle(Base());
         args.insert(args.end(), {"--script", Script(c.script)});
         const Result r = RunProgram(args);
         EXPECT_EQ(r.status, c.status) << r.out;
@@ -171,7 +120,7 @@ TEST_F(PlayProgram, ScriptFailuresExitNonZeroWithAReason) {
 }
 
 TEST_F(PlayProgram, EscapeOnTheTitleQuits) {
-    auto args = Base();
+    auto args = OnTitle(Base());
     args.insert(args.end(), {"--script", Script("wait 0.1\nkey Escape\nwait 30\n"), "--status"});
     const Result r = RunProgram(args);
     EXPECT_EQ(r.status, 0) << r.out;

@@ -29,9 +29,12 @@ void AddPlayCommand(CLI::App& app, GlobalOptions& options) {
                     "screenshot F.png, expect SCENE[/STATE], quit (canvas 720x1280, origin bottom-left)")
         ->check(CLI::ExistingFile);
     cmd->add_flag("--status", o.status, "Print a JSON status line at every expect and at exit");
-    cmd->add_option("--bot", o.bot, "Let a bot play in the window (greedy)");
+    cmd->add_option("--bot", o.bot, "Let a bot play in the window (greedy, or reckless to lose)");
+    cmd->add_option("--bot-style", o.botStyle, "The bot a script's `bot N` uses (greedy or reckless)");
     cmd->add_option("--fps", o.fpsCap, "Frame cap when the display has no vsync")->check(CLI::Range(0, 1000));
     cmd->add_flag("!--no-vsync", o.vsync, "Do not wait for the display's refresh");
+    cmd->add_option("--level", o.level, "Open this level (default: the current level of the saved progress)")
+        ->check(CLI::Range(1, 65535));
     cmd->add_option("--scene", o.scene, "Open this scene first (Game, the default, or Title)");
     cmd->add_flag("--colour-blind,--color-blind", o.colorBlind,
                   "Draw a symbol on every colour's balls (saved; the C key toggles it while playing)");

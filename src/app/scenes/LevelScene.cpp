@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <string_view>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 #include "board/Ball.h"
 #include "board/BallEnums.h"
 #include "board/Fish.h"
+#include "board/GameMap.h"
 #include "menus/ScreenSwitchBlackout.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -21,6 +23,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/resources/Resources.h"
+#include "platform/scene/Layers.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/script/ScriptHooks.h"
@@ -32,6 +35,7 @@
 #include "play/GS_Game.h"
 #include "play/GameLogic.h"
 #include "play/GameScene.h"
+#include "play/PlayPhysics.h"
 #include "play/Shooter.h"
 #include "play/sim/PlayStatus.h"
 #include "progress/GlobalData.h"
@@ -387,13 +391,76 @@ private:
 
 void AddLevelLooks() { World::Create("LevelLooks").Add<LevelLooks>(); }
 
+std::string gBotStyle = "greedy";
+
+// Same-coloured group the shot would make at an empty slot, the shot included.
+int GroupAt(const GameMap& map, const std::string& slot, EColorType color) {
+    std::set<std::string> seen{slot};
+    std::vector<std::string> todo{slot};
+    int count = 1;
+    while (!todo.empty()) {
+        const std::string id = todo.back();
+        todo.pop_back();
+        for (const std::string& n : map.GetNeibourBalls(id, false)) {
+            if (seen.contains(n)) continue;
+            const Ball* b = map.GetBall(n);
+            if (!b || b->mColorType != color || b->mBallType != EBallType::Color) continue;
+            seen.insert(n);
+            ++count;
+            todo.push_back(n);
+        }
+    }
+    return count;
+}
+
+// The reckless bot plays to lose: it lands where nothing bursts, as far out as it can, so the
+// punishment waves push the cluster into a wall (tests of the losing path use it).
+std::optional<float> RecklessAim() {
+    GS_Game* game = GS_Game::mInstance;
+    Shooter* shooter = Shooter::mInstance;
+    if (!game || !game->CanShoot() || !shooter || !game->mMap || shooter->mQueue.empty()) return std::nullopt;
+    const GameMap& map = *game->mMap;
+    const EColorType color = shooter->mQueue.front();
+    const SceneObject* center = map.GetCenter();
+    static const std::uint32_t kBodies = Layers::Mask({"Ball", "BallCenter"});
+    std::optional<float> best;
+    float bestScore = -1e9f;
+    for (int tenth = -800; tenth <= 800; tenth += 25) {
+        const float aim = static_cast<float>(tenth) / 10.0f;
+        const std::vector<Vec3> path = shooter->TraceAim(AimTarget(aim), true);
+        if (path.size() < 2) continue;
+        const Vec3 end = path.back(), prev = path[path.size() - 2];
+        const Vec3 dir = (end - prev).Normalized();
+        PlayPhysics::Hit hit;
+        if (!PlayPhysics::Raycast(prev, dir, Vec3::Distance(prev, end) + 1.0f, kBodies, hit)) continue;
+        if (!hit.object || hit.object->Layer() == Layers::BallCenter) continue;
+        const std::string slot = map.GetBallIDByPosition(end);
+        if (slot.empty()) continue;
+        const int group = GroupAt(map, slot, color);
+        float score = group >= 3 ? -100.0f * static_cast<float>(group) : 0.0f;
+        if (center) score += Vec3::Distance(end, center->Position());
+        if (score > bestScore) {
+            bestScore = score;
+            best = aim;
+        }
+    }
+    return best;
+}
+
 std::optional<float> BotAim() {
+    if (gBotStyle == "reckless") return RecklessAim();
     const float a = BotChooseAim();
     if (std::isnan(a)) return std::nullopt;
     return a;
 }
 
 }  // namespace
+
+bool SetBotStyle(const std::string& style) {
+    if (style != "greedy" && style != "reckless") return false;
+    gBotStyle = style;
+    return true;
+}
 
 bool ColorBlindMode() {
     if (!gColorBlindLoaded) {

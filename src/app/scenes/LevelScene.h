@@ -17,6 +17,10 @@ void PlayCurrentLevel();
 // Sets the ScriptHooks from the level: state, status, launch point, the greedy bot's aim.
 void InstallLevelHooks();
 
+// Which bot aims for `bot N` and --bot: "greedy" (the sim's) or "reckless" (plays to lose).
+// False for an unknown name.
+bool SetBotStyle(const std::string& style);
+
 // Colour-blind mode: a symbol on every colour's balls. Saved under "ColorBlindMode".
 bool ColorBlindMode();
 void SetColorBlindMode(bool on);

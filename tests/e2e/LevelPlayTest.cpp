@@ -1,0 +1,160 @@
+// Plays shipped levels in the real program (SDL offscreen) from scripts, and looks at the status
+// lines and the pictures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Png.h"
+#include "ProgramRunner.h"
+
+namespace {
+
+using e2e::DistinctColours;
+using e2e::Result;
+using e2e::RunProgram;
+using LevelPlay = e2e::ProgramTest;
+
+// The status lines the program printed, in order.
+std::vector<std::string> StatusLines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while ((at = out.find("{\"balls\":", at)) != std::string::npos) {
+        const std::size_t end = out.find('\n', at);
+        lines.push_back(out.substr(at, end - at));
+        at = end;
+    }
+    return lines;
+}
+
+int Field(const std::string& line, const std::string& name) {
+    const auto at = line.find("\"" + name + "\":");
+    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + name.size() + 3);
+}
+
+bool Has(const std::string& line, const std::string& text) { return line.find(text) != std::string::npos; }
+
+// Pixels that differ between two pictures of one size.
+long Differing(const png::Image& a, const png::Image& b) {
+    long n = 0;
+    for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
+        if (a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2]) ++n;
+    return n;
+}
+
+// Pixels that differ within a rectangle.
+long DifferingIn(const png::Image& a, const png::Image& b, int x0, int y0, int x1, int y1) {
+    long n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if ((a.Pixel(x, y) >> 8) != (b.Pixel(x, y) >> 8)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(LevelPlay, LevelOnePlayedToAWinWithPicturesOfAimBurstAndEnd) {
+    const std::string script = Script(
+        "wait 1.5\n"
+        "expect Game/Game\n"
+        "screenshot " + Path("idle.png") + "\n"
+        "wait 0.05\n"  // a screenshot shows its frame after the commands run in it
+        "press 300 900\n"
+        "wait 0.2\n"
+        "screenshot " + Path("aim.png") + "\n"
+        "wait 0.05\n"
+        "release 300 900\n"
+        "wait 0.35\n"
+        "screenshot " + Path("burst.png") + "\n"
+        "wait 1\n"
+        "expect Game/Game\n"
+        "bot 30\n"
+        "wait 3\n"
+        "screenshot " + Path("end.png") + "\n"
+        "expect Game/Result\n");
+    const Result r = RunProgram({"--data-dir", Path("data"), "play", "--fixed-dt", "--seed", "1", "--level", "1", "--script",
+                                 script, "--status"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto lines = StatusLines(r.out);
+    ASSERT_EQ(lines.size(), 4u) << r.out;
+    EXPECT_TRUE(Has(lines[0], "\"state\":\"Game\"") && Has(lines[0], "\"level\":1")) << lines[0];
+    EXPECT_TRUE(Has(lines[0], "\"launch\":[")) << lines[0];
+    const int ballsAtStart = Field(lines[0], "balls");
+    EXPECT_GT(ballsAtStart, 0);
+    // The aimed shot burst a group.
+    EXPECT_LT(Field(lines[1], "balls"), ballsAtStart) << lines[1];
+    EXPECT_TRUE(Has(lines[2], "\"result\":\"Win\"") && Has(lines[2], "\"state\":\"Result\"")) << lines[2];
+    EXPECT_GE(Field(lines[2], "stars"), 1);
+
+    const auto idle = png::Read(Path("idle.png")), aim = png::Read(Path("aim.png")), burst = png::Read(Path("burst.png")),
+               end = png::Read(Path("end.png"));
+    ASSERT_TRUE(idle && aim && burst && end);
+    for (const auto* img : {&*idle, &*aim, &*burst, &*end}) {
+        EXPECT_EQ(img->width, 540);
+        EXPECT_GT(DistinctColours(*img), 200);
+    }
+    // The aiming arrow, in the ball's colour, reaches from the launch point to the top wall.
+    EXPECT_GT(DifferingIn(*idle, *aim, 195, 150, 250, 360), 800);
+    // The burst and the result panel each change a good part of the picture.
+    EXPECT_GT(Differing(*aim, *burst), 2000);
+    EXPECT_GT(Differing(*burst, *end), 100000);
+}
+
+TEST_F(LevelPlay, LevelTwoPlayedRecklesslyIsLostAtAWall) {
+    const std::string script = Script(
+        "wait 1.5\n"
+        "expect Game/Game\n"
+        "bot 80\n"
+        "wait 3\n"
+        "screenshot " + Path("end.png") + "\n"
+        "expect Game/Result\n");
+    const Result r = RunProgram({"--data-dir", Path("data"), "play", "--fixed-dt", "--seed", "3", "--level", "2", "--bot-style",
+                                 "reckless", "--script", script, "--status"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto lines = StatusLines(r.out);
+    ASSERT_GE(lines.size(), 2u) << r.out;
+    EXPECT_TRUE(Has(lines[0], "\"level\":2") && Has(lines[0], "\"result\":\"NotYet\"")) << lines[0];
+    EXPECT_TRUE(Has(lines[1], "\"result\":\"Lose\"") && Has(lines[1], "\"state\":\"Result\"")) << lines[1];
+    // Punishment waves grew the cluster before it touched the wall.
+    EXPECT_GT(Field(lines[1], "balls"), Field(lines[0], "balls"));
+    const auto end = png::Read(Path("end.png"));
+    ASSERT_TRUE(end);
+    EXPECT_GT(DistinctColours(*end), 200);
+}
+
+TEST_F(LevelPlay, ColourBlindModeIsToggledByCAndKept) {
+    const std::string shots = Script(
+        "wait 1.5\n"
+        "screenshot " + Path("plain.png") + "\n"
+        "key C\n"
+        "wait 0.1\n"
+        "screenshot " + Path("symbols.png") + "\n"
+        "expect Game/Game\n");
+    Result r = RunProgram({"--data-dir", Path("data"), "play", "--fixed-dt", "--seed", "2", "--script", shots, "--status"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("\"colorBlind\":true"), std::string::npos) << r.out;
+    const auto plain = png::Read(Path("plain.png")), symbols = png::Read(Path("symbols.png"));
+    ASSERT_TRUE(plain && symbols);
+    EXPECT_GT(Differing(*plain, *symbols), 1500);  // a symbol on each of the balls
+
+    // The next start remembers it.
+    r = RunProgram({"--data-dir", Path("data"), "play", "--fixed-dt", "--script", Script("wait 0.2\nexpect Game\n"), "--status"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("\"colorBlind\":true"), std::string::npos) << r.out;
+}
+
+TEST_F(LevelPlay, WithoutADisplayTheBotPlaysADemo) {
+    const Result r = RunProgram({"--data-dir", Path("data"), "play"}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("no display"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("shot 1:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("level 1: "), std::string::npos) << r.out;
+    const auto at = r.out.find("screenshots:");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const auto file = Path("data") + "/demo/level-end.png";
+    EXPECT_NE(r.out.find(file, at), std::string::npos) << r.out;
+    const auto img = png::Read(file);
+    ASSERT_TRUE(img);
+    EXPECT_GT(DistinctColours(*img), 100);
+}

@@ -1,0 +1,88 @@
+#pragma once
+// Runs the real program under SDL's offscreen driver for the end-to-end tests.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Png.h"
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+
+struct Result {
+    int status = -1;
+    std::string out;  // stdout and stderr together
+};
+
+// Starts the program directly (no shell), with the test's environment.
+inline Result RunProgram(std::vector<std::string> args, const std::vector<std::string>& unsetEnv = {}) {
+    const char* bin = std::getenv("REEFSPIN_BIN");
+    Result r;
+    if (!bin) return r;
+    args.insert(args.begin(), bin);
+    int fds[2];
+    if (pipe(fds) != 0) return r;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        dup2(fds[1], 2);
+        close(fds[0]);
+        close(fds[1]);
+        for (const auto& name : unsetEnv) unsetenv(name.c_str());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(bin, argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("REEFSPIN_BIN")) GTEST_SKIP() << "REEFSPIN_BIN is not set";
+        dir = fs::temp_directory_path() / ("reefspin-e2e-" + std::to_string(getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+    std::string Script(const std::string& text) const {
+        const std::string f = Path("script.txt");
+        std::ofstream(f) << text;
+        return f;
+    }
+    std::vector<std::string> Base() const { return {"--data-dir", Path("data"), "play", "--fixed-dt", "--seed", "7"}; }
+    fs::path dir;
+};
+
+// How many different colours a 4-pixel grid of the picture holds (a blank picture has one).
+inline int DistinctColours(const png::Image& img) {
+    std::set<std::uint32_t> seen;
+    for (int y = 0; y < img.height; y += 4)
+        for (int x = 0; x < img.width; x += 4) seen.insert(img.Pixel(x, y));
+    return static_cast<int>(seen.size());
+}
+
+}  // namespace e2e
