@@ -1,4 +1,5 @@
 // Bodies: pushes and drag on the centre, falling balls, the turning cluster, contact reports.
+#include <algorithm>
 #include <cmath>
 
 #include "PhysicsTestUtil.h"
@@ -360,6 +361,51 @@ TEST_F(Bodies, BadInputChangesNothing) {
     auto hit = Physics::Raycast({-5, 0}, {1, 0}, 10);
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 5 - 0.32f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace rs::test
+
+namespace rs::test {
+namespace {
+
+TEST_F(Bodies, SweepsAndFallingBallsMeetTheTurnedCluster) {
+    Cluster cl = MakeCluster(1);
+    SceneObject& layer1 = Circle("Ball_1_0_0", {0, 1.84f}, 0.32f, Layers::Ball, cl.centre);
+    HeldBall(layer1);
+    cl.rb->SetAngularVelocityZ(3.14159265f / 2);
+    for (int i = 0; i < 50; ++i) Physics::Step(kStep);  // a quarter turn: the top balls now point to -x
+    ASSERT_NEAR(cl.centre->RotationZ(), 90, 1e-3f);
+
+    // Sweep along the x axis from the left: outer ball, inner ball, then the centre.
+    auto hits = Physics::SphereCastAll({-5, 0}, 0.32f, {1, 0}, 10, Layers::Mask({"Ball", "BallCenter"}));
+    ASSERT_GE(hits.size(), 3u);
+    EXPECT_EQ(hits[0].object, &layer1);
+    EXPECT_NEAR(hits[0].distance, 5 - 1.84f - 0.64f, 1e-3f);
+    EXPECT_EQ(hits[1].object, cl.balls[0]);
+    EXPECT_NEAR(hits[1].distance, 5 - 1.2f - 0.64f, 1e-3f);
+    EXPECT_EQ(hits[2].object, cl.centre);
+    EXPECT_NEAR(hits[2].distance, 5 - 0.7f - 0.32f, 1e-3f);
+    // A part whose layer changes drops out of masks at once.
+    layer1.SetLayer(Layers::Default);
+    auto ballsOnly = Physics::SphereCastAll({-5, 0}, 0.32f, {1, 0}, 10, Layers::Bit(Layers::Ball));
+    ASSERT_FALSE(ballsOnly.empty());
+    EXPECT_EQ(ballsOnly[0].object, cl.balls[0]);
+    layer1.SetLayer(Layers::Ball);
+
+    // A trigger ball falling through the left side touches both balls once each.
+    cl.rb->SetAngularVelocityZ(0);
+    SceneObject& faller = Circle("faller", {-1.5f, 3}, 0.32f, Layers::Ball);
+    auto& frb = faller.Add<RigidBody>();
+    frb.SetConstraints(RigidBodyConstraints::FreezePositionZ | RigidBodyConstraints::FreezeRotation);
+    faller.Get<CircleCollider>()->SetTrigger(true);
+    auto& log = faller.Add<ContactLog>();
+    auto& partLog = layer1.Add<ContactLog>();
+    for (int i = 0; i < 60; ++i) Physics::Step(kStep);
+    EXPECT_LT(faller.Position().y, -3);
+    std::sort(log.others.begin(), log.others.end());
+    EXPECT_EQ(log.others, (std::vector<std::string>{"Ball_0_0_0", "Ball_1_0_0"}));
+    EXPECT_EQ(partLog.others, std::vector<std::string>{"faller"});
 }
 
 }  // namespace

@@ -59,6 +59,13 @@ struct BodyProxy {
     b2Vec2 preStepPos{};
     int depth = 0;
     bool poseBad = false;  // no body made for a broken pose; retried when the object moves
+    // Held parts (colliders of kinematic bodies folded into this one) live in a tree in the
+    // body's own frame, which never changes while the body turns; Box2D never sees them.
+    std::unique_ptr<b2DynamicTree> parts;
+    int partCount = 0;
+    float partReach = 0;  // farthest part edge from the body origin
+    bool reachDirty = true;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> touching;  // part contacts of the last step
 };
 
 struct Geo {
@@ -78,7 +85,10 @@ struct ColliderProxy {
     std::size_t slot = 0;              // index in State::colliders
     std::uint64_t serial = 0;          // creation order, breaks ties in sweeps
     b2Fixture* fixture = nullptr;
-    BodyProxy* owner = nullptr;        // nullptr: static (the ground body) or no fixture
+    bool isPart = false;               // a held part in owner->parts instead of a fixture
+    int treeId = -1;
+    std::uint32_t incarnation = 0;     // bumped each time the shape is made, keys part contacts
+    BodyProxy* owner = nullptr;        // nullptr: static (the ground body) or no shape
     std::size_t ownerSlot = 0;         // index in owner->colliders
     bool kinematicPart = false;        // the nearest rigid body at or above is kinematic
     std::uint32_t version = 0;
@@ -91,6 +101,9 @@ struct ColliderProxy {
     Geo geo;
 };
 
+inline bool Attached(const ColliderProxy& c) { return c.fixture != nullptr || c.isPart; }
+inline std::uint64_t Key(const ColliderProxy& c) { return (c.serial << 32) | c.incarnation; }
+
 struct Access {
     static BodyProxy* Proxy(const RigidBody& rb) { return rb.mProxy; }
     static Vec2& StoredVelocity(RigidBody& rb) { return rb.mVelocity; }
@@ -100,6 +113,8 @@ struct Access {
 }  // namespace physics_detail
 
 using physics_detail::Access;
+using physics_detail::Attached;
+using physics_detail::Key;
 using physics_detail::BodyProxy;
 using physics_detail::ColliderProxy;
 using physics_detail::Geo;
@@ -117,6 +132,8 @@ struct State {
     std::unique_ptr<b2World> world;
     b2Body* ground = nullptr;
     std::vector<BodyProxy*> bodies;
+    std::vector<BodyProxy*> live;       // bodies with a Box2D body of their own
+    std::vector<BodyProxy*> compounds;  // bodies holding parts
     std::vector<ColliderProxy*> colliders;
     std::uint64_t epoch = 1;   // bumped when a body appears, goes or changes kind
     std::uint64_t serial = 0;
@@ -187,40 +204,57 @@ bool PositionFrozenY(const RigidBody& rb) { return (rb.Constraints() & RigidBody
 
 // ---- fixtures ---------------------------------------------------------------------------------
 
+void EraseFrom(std::vector<BodyProxy*>& v, BodyProxy* p) {
+    auto it = std::find(v.begin(), v.end(), p);
+    if (it != v.end()) v.erase(it);
+}
+
 void DestroyFixture(ColliderProxy& c) {
     State& s = S();
     if (c.fixture && s.world) {
         b2Body* body = c.fixture->GetBody();
         body->DestroyFixture(c.fixture);
+        if (c.owner) c.owner->massDirty = true;
     }
     c.fixture = nullptr;
+    if (c.isPart && c.owner) {
+        if (c.owner->parts && c.treeId >= 0) c.owner->parts->DestroyProxy(c.treeId);
+        c.owner->reachDirty = true;
+        if (--c.owner->partCount == 0) EraseFrom(s.compounds, c.owner);
+    }
+    c.isPart = false;
+    c.treeId = -1;
     if (c.owner) {
         auto& list = c.owner->colliders;
         list[c.ownerSlot] = list.back();
         list[c.ownerSlot]->ownerSlot = c.ownerSlot;
         list.pop_back();
-        c.owner->massDirty = true;
     }
     c.owner = nullptr;
     c.paramsDirty = true;
 }
 
-// Nearest rigid body at or above obj with a body of its own, and whether the nearest rigid body
-// at or above (own body or folded) is kinematic.
-BodyProxy* FindOwner(const SceneObject& obj, bool& kinematicPart) {
+// Nearest rigid body at or above obj with a body of its own; whether the nearest rigid body at
+// or above (own body or folded) is kinematic; whether the collider is a held part (its nearest
+// rigid body is folded into the owner).
+BodyProxy* FindOwner(const SceneObject& obj, bool& kinematicPart, bool& folded) {
     kinematicPart = false;
+    folded = false;
     bool first = true;
     for (const SceneObject* o = &obj; o; o = o->Parent()) {
         for (const auto& comp : o->Components()) {
             auto* rb = dynamic_cast<RigidBody*>(comp.get());
             if (!rb || !rb->IsActive() || !Access::Proxy(*rb)) continue;
+            BodyProxy* p = Access::Proxy(*rb);
             if (first) {
                 kinematicPart = rb->IsKinematic();
+                folded = !p->body;
                 first = false;
             }
-            if (Access::Proxy(*rb)->body) return Access::Proxy(*rb);
+            if (p->body) return p;
         }
     }
+    folded = false;
     return nullptr;
 }
 
@@ -247,7 +281,36 @@ bool GeoUsable(const Geo& g, bool circle) {
     return circle ? g.radius > 0 : (g.half.x > 0 && g.half.y > 0);
 }
 
-void CreateFixture(ColliderProxy& c, BodyProxy* owner, b2Body& body, const Geo& g) {
+b2AABB LocalBounds(const Geo& g, bool circle) {
+    b2AABB box;
+    if (circle) {
+        box.lowerBound = g.center - b2Vec2(g.radius, g.radius);
+        box.upperBound = g.center + b2Vec2(g.radius, g.radius);
+    } else {
+        const float c = std::fabs(std::cos(g.angle)), s = std::fabs(std::sin(g.angle));
+        const b2Vec2 e{c * g.half.x + s * g.half.y, s * g.half.x + c * g.half.y};
+        box.lowerBound = g.center - e;
+        box.upperBound = g.center + e;
+    }
+    return box;
+}
+
+void CreateFixture(ColliderProxy& c, BodyProxy* owner, b2Body& body, const Geo& g, bool part) {
+    ++c.incarnation;
+    c.geo = g;
+    c.owner = owner;
+    if (owner) {
+        c.ownerSlot = owner->colliders.size();
+        owner->colliders.push_back(&c);
+    }
+    if (part && owner) {
+        if (!owner->parts) owner->parts = std::make_unique<b2DynamicTree>();
+        c.treeId = owner->parts->CreateProxy(LocalBounds(g, c.circle), &c);
+        c.isPart = true;
+        owner->reachDirty = true;
+        if (owner->partCount++ == 0) S().compounds.push_back(owner);
+        return;
+    }
     b2FixtureDef def;
     b2CircleShape circle;
     b2PolygonShape box;
@@ -265,29 +328,23 @@ void CreateFixture(ColliderProxy& c, BodyProxy* owner, b2Body& body, const Geo& 
     def.isSensor = c.trigger;
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
     c.fixture = body.CreateFixture(&def);
-    c.geo = g;
-    c.owner = owner;
-    if (owner) {
-        c.ownerSlot = owner->colliders.size();
-        owner->colliders.push_back(&c);
-        owner->massDirty = true;
-    }
+    if (owner) owner->massDirty = true;
 }
 
 void SyncCollider(ColliderProxy& c) {
     State& s = S();
     Collider& col = *c.col;
     if (!col.IsActive()) {
-        if (c.fixture) DestroyFixture(c);
+        if (Attached(c)) DestroyFixture(c);
         return;
     }
     const SceneObject& obj = col.Object();
     const bool trigger = col.IsTrigger();
-    if (c.fixture && c.version == obj.TransformVersion() && c.epochSeen == s.epoch && !c.paramsDirty &&
+    if (Attached(c) && c.version == obj.TransformVersion() && c.epochSeen == s.epoch && !c.paramsDirty &&
         c.trigger == trigger) {
         if (c.layer != obj.Layer()) {
             c.layer = obj.Layer();
-            c.fixture->Refilter();
+            if (c.fixture) c.fixture->Refilter();
         }
         return;
     }
@@ -295,8 +352,10 @@ void SyncCollider(ColliderProxy& c) {
     const std::uint64_t chain = ChainHash(&obj);
     BodyProxy* owner = c.owner;
     bool kinematicPart = c.kinematicPart;
-    if (!c.fixture || c.epochSeen != s.epoch || c.chain != chain) owner = FindOwner(obj, kinematicPart);
-    const bool geoStale = !c.fixture || owner != c.owner || c.version != obj.TransformVersion() || c.paramsDirty;
+    bool folded = c.isPart;
+    if (!Attached(c) || c.epochSeen != s.epoch || c.chain != chain) owner = FindOwner(obj, kinematicPart, folded);
+    const bool shapeStale = !Attached(c) || owner != c.owner || folded != c.isPart;
+    const bool geoStale = shapeStale || c.version != obj.TransformVersion() || c.paramsDirty;
     c.chain = chain;
     c.epochSeen = s.epoch;
     c.kinematicPart = kinematicPart;
@@ -308,8 +367,8 @@ void SyncCollider(ColliderProxy& c) {
     }
     c.layer = obj.Layer();
     b2Body& body = owner ? *owner->body : *s.ground;
-    if (!geoStale || (owner == c.owner && c.fixture && ComputeGeo(col, c.circle, body) == c.geo)) {
-        if (c.trigger != trigger) c.fixture->SetSensor(trigger);
+    if (!geoStale || (!shapeStale && ComputeGeo(col, c.circle, body) == c.geo)) {
+        if (c.trigger != trigger && c.fixture) c.fixture->SetSensor(trigger);
         c.trigger = trigger;
         return;
     }
@@ -319,15 +378,15 @@ void SyncCollider(ColliderProxy& c) {
         // A broken pose from game code: keep the shape where it was.
         if (!c.badLogged) Log::Error("Physics:non-finite collider pose on " + obj.Name());
         c.badLogged = true;
-        if (c.fixture && owner == c.owner) return;
+        if (!shapeStale) return;
     } else {
         c.badLogged = false;
     }
-    if (c.fixture) DestroyFixture(c);
+    if (Attached(c)) DestroyFixture(c);
     c.paramsDirty = false;
     c.trigger = trigger;
     if (!GeoUsable(g, c.circle)) return;  // a zero-sized or broken shape takes no part
-    CreateFixture(c, owner, body, g);
+    CreateFixture(c, owner, body, g, folded);
 }
 
 // ---- bodies -----------------------------------------------------------------------------------
@@ -411,7 +470,10 @@ void DestroyBody(BodyProxy& p) {
         Access::StoredAngularVelocity(*p.rb) = p.body->GetAngularVelocity();
         S().world->DestroyBody(p.body);
     }
+    if (p.body) EraseFrom(S().live, &p);
     p.body = nullptr;
+    p.parts.reset();
+    p.touching.clear();
     ++S().epoch;
 }
 
@@ -437,6 +499,7 @@ void CreateBody(BodyProxy& p) {
         def.angularVelocity = rb.RotationFrozen() ? 0.0f : Access::StoredAngularVelocity(rb);
     }
     p.body = w.CreateBody(&def);
+    S().live.push_back(&p);
     p.version = obj.TransformVersion();
     p.massDirty = true;
     ApplySettings(p);
@@ -490,8 +553,8 @@ void Sync() {
         if (s.epoch == before) break;
     }
     for (std::size_t i = 0; i < s.colliders.size(); ++i) SyncCollider(*s.colliders[i]);
-    for (BodyProxy* p : s.bodies)
-        if (p->body && p->massDirty) ApplyMass(*p);
+    for (BodyProxy* p : s.live)
+        if (p->massDirty) ApplyMass(*p);
     s.dirty = false;
 }
 
@@ -536,16 +599,16 @@ void DeliverContacts() {
 
 // ---- queries ----------------------------------------------------------------------------------
 
-bool Accept(const b2Fixture* f, std::uint32_t mask, QueryTriggers triggers) {
-    const ColliderProxy* p = ProxyOf(f);
+bool Accept(const ColliderProxy* p, std::uint32_t mask, QueryTriggers triggers) {
     if (!p || !p->col || !p->col->IsActive()) return false;
     if (triggers == QueryTriggers::Ignore && p->col->IsTrigger()) return false;
     return InMask(p->col->Object().Layer(), mask);
 }
+bool Accept(const b2Fixture* f, std::uint32_t mask, QueryTriggers triggers) { return Accept(ProxyOf(f), mask, triggers); }
 
-RaycastHit MakeHit(const b2Fixture* f, Vec2 point, Vec2 normal, float distance, Vec2 centroid) {
+RaycastHit MakeHit(const ColliderProxy* p, Vec2 point, Vec2 normal, float distance, Vec2 centroid) {
     RaycastHit h;
-    h.object = &ProxyOf(f)->col->Object();
+    h.object = &p->col->Object();
     h.ref = h.object->Ref();
     h.point = point;
     h.normal = normal;
@@ -593,21 +656,23 @@ struct SweepShape {
     b2Vec2 half;
 };
 
-SweepShape WorldShape(const b2Fixture* f) {
-    const ColliderProxy* p = ProxyOf(f);
-    const b2Transform& xf = f->GetBody()->GetTransform();
+// A shape of a body in world terms; xf is the body's transform.
+SweepShape WorldShape(const ColliderProxy* p, const b2Transform& xf, float bodyAngle) {
     SweepShape s{};
     s.circle = p->circle;
     s.center = b2Mul(xf, p->geo.center);
-    s.angle = f->GetBody()->GetAngle() + p->geo.angle;
+    s.angle = bodyAngle + p->geo.angle;
     s.radius = p->geo.radius;
     s.half = {std::max(p->geo.half.x, kMinHalfExtent), std::max(p->geo.half.y, kMinHalfExtent)};
     return s;
 }
+SweepShape WorldShape(const b2Fixture* f) {
+    return WorldShape(ProxyOf(f), f->GetBody()->GetTransform(), f->GetBody()->GetAngle());
+}
 
 // Sweeps a circle of radius r from o along unit d for up to len against one shape.
-std::optional<RaycastHit> SweepOne(const b2Fixture* f, b2Vec2 o, b2Vec2 d, float r, float len) {
-    const SweepShape sh = WorldShape(f);
+std::optional<RaycastHit> SweepOne(const SweepShape& sh, const ColliderProxy* f, b2Vec2 o, b2Vec2 d, float r,
+                                   float len) {
     if (sh.circle) {
         const float R = r + sh.radius;
         const b2Vec2 m = o - sh.center;
@@ -661,6 +726,102 @@ public:
     }
 };
 
+float PartReach(BodyProxy& cp) {
+    if (cp.reachDirty) {
+        float reach = 0;
+        for (const ColliderProxy* c : cp.colliders)
+            if (c->isPart)
+                reach = std::max(reach, c->geo.center.Length() + (c->circle ? c->geo.radius : c->geo.half.Length()));
+        cp.partReach = reach;
+        cp.reachDirty = false;
+    }
+    return cp.partReach;
+}
+
+// Whether a held part (in its body's frame) overlaps another shape given in that frame.
+bool PartOverlaps(const ColliderProxy& part, const SweepShape& other) {
+    const Geo& g = part.geo;
+    if (part.circle && other.circle) {
+        const float R = g.radius + other.radius;
+        return b2DistanceSquared(g.center, other.center) <= R * R;
+    }
+    if (part.circle || other.circle) {
+        // Circle against box: the box's nearest point to the circle's centre.
+        b2Vec2 cc, bc, half;
+        float cr, ba;
+        if (part.circle) {
+            cc = g.center, cr = g.radius, bc = other.center, ba = other.angle, half = other.half;
+        } else {
+            cc = other.center, cr = other.radius, bc = g.center, ba = g.angle, half = g.half;
+        }
+        const b2Vec2 q = b2MulT(b2Rot(ba), cc - bc);
+        const b2Vec2 n{q.x - std::clamp(q.x, -half.x, half.x), q.y - std::clamp(q.y, -half.y, half.y)};
+        return b2Dot(n, n) <= cr * cr;
+    }
+    b2PolygonShape a, b;
+    a.SetAsBox(std::max(g.half.x, kMinHalfExtent), std::max(g.half.y, kMinHalfExtent), g.center, g.angle);
+    b.SetAsBox(other.half.x, other.half.y, other.center, other.angle);
+    a.m_radius = b.m_radius = 0;
+    b2Transform id;
+    id.SetIdentity();
+    return b2TestOverlap(&a, 0, &b, 0, id, id);
+}
+
+// Held parts touching Box2D shapes: found by overlap in the compound's frame after the step,
+// reported when a pair starts touching.
+void DetectPartContacts(BodyProxy& cp) {
+    State& s = S();
+    const b2Transform xf = cp.body->GetTransform();
+    const float angle = cp.body->GetAngle();
+    const float reach = PartReach(cp);
+    b2AABB box;
+    box.lowerBound = xf.p - b2Vec2(reach, reach);
+    box.upperBound = xf.p + b2Vec2(reach, reach);
+    AabbCollector q;
+    s.world->QueryAABB(&q, box);
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> now;
+    struct PartQuery {
+        const b2DynamicTree* tree;
+        std::vector<const ColliderProxy*>* found;
+        bool QueryCallback(int32 id) {
+            found->push_back(static_cast<const ColliderProxy*>(tree->GetUserData(id)));
+            return true;
+        }
+    };
+    std::vector<const ColliderProxy*> candidates;
+    for (b2Fixture* f : q.found) {
+        if (f->GetBody() == cp.body) continue;
+        const ColliderProxy* other = ProxyOf(f);
+        if (!other || !other->col) continue;
+        SweepShape sh = WorldShape(f);
+        sh.center = b2MulT(xf, sh.center);
+        sh.angle -= angle;
+        b2AABB local;
+        if (sh.circle) {
+            local.lowerBound = sh.center - b2Vec2(sh.radius, sh.radius);
+            local.upperBound = sh.center + b2Vec2(sh.radius, sh.radius);
+        } else {
+            Geo g;
+            g.center = sh.center;
+            g.angle = sh.angle;
+            g.half = sh.half;
+            local = LocalBounds(g, false);
+        }
+        candidates.clear();
+        PartQuery pq{cp.parts.get(), &candidates};
+        cp.parts->Query(&pq, local);
+        for (const ColliderProxy* part : candidates) {
+            if (!Physics::LayersCollide(part->layer, other->layer) || !PartOverlaps(*part, sh)) continue;
+            now.emplace_back(Key(*part), Key(*other));
+            const auto pair = now.back();
+            if (!std::binary_search(cp.touching.begin(), cp.touching.end(), pair))
+                s.contacts.push_back({part->col->Object().Ref(), other->col->Object().Ref()});
+        }
+    }
+    std::sort(now.begin(), now.end());
+    cp.touching.swap(now);
+}
+
 bool ValidDirection(Vec2 dir, b2Vec2& unit) {
     const float l = dir.Length();
     if (l <= 1e-12f) return false;
@@ -695,9 +856,34 @@ std::vector<RaycastHit> Sweep(Vec2 origin, float radius, Vec2 direction, float m
     AabbCollector q;
     W().QueryAABB(&q, box);
     std::vector<std::pair<std::uint64_t, RaycastHit>> keyed;
+    const float reach = moves ? len : 0.0f;
     for (b2Fixture* f : q.found) {
         if (!Accept(f, mask, triggers)) continue;
-        if (auto h = SweepOne(f, o, d, radius, moves ? len : 0.0f)) keyed.emplace_back(ProxyOf(f)->serial, *h);
+        if (auto h = SweepOne(WorldShape(f), ProxyOf(f), o, d, radius, reach))
+            keyed.emplace_back(ProxyOf(f)->serial, *h);
+    }
+    // Held parts: the sweep's box in each compound's own frame.
+    for (const BodyProxy* cp : S().compounds) {
+        const b2Transform& xf = cp->body->GetTransform();
+        const float angle = cp->body->GetAngle();
+        const b2Vec2 lo = b2MulT(xf, o), le = b2MulT(xf, e);
+        b2AABB lbox;
+        lbox.lowerBound = {std::min(lo.x, le.x) - radius, std::min(lo.y, le.y) - radius};
+        lbox.upperBound = {std::max(lo.x, le.x) + radius, std::max(lo.y, le.y) + radius};
+        struct PartQuery {
+            const b2DynamicTree* tree;
+            std::vector<const ColliderProxy*> found;
+            bool QueryCallback(int32 id) {
+                found.push_back(static_cast<const ColliderProxy*>(tree->GetUserData(id)));
+                return true;
+            }
+        } pq{cp->parts.get(), {}};
+        cp->parts->Query(&pq, lbox);
+        for (const ColliderProxy* part : pq.found) {
+            if (!Accept(part, mask, triggers)) continue;
+            if (auto h = SweepOne(WorldShape(part, xf, angle), part, o, d, radius, reach))
+                keyed.emplace_back(part->serial, *h);
+        }
     }
     std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
         if (a.second.distance != b.second.distance) return a.second.distance < b.second.distance;
@@ -963,6 +1149,12 @@ void Physics::Step(float dt) {
 
     // Forces of this step; held axes get no push and no gravity.
     for (BodyProxy* p : s.bodies) {
+        if (!p->body) {
+            p->rb->mPendingForce = {};
+            p->rb->mPendingTorque = 0;
+        }
+    }
+    for (BodyProxy* p : s.live) {
         RigidBody& rb = *p->rb;
         b2Body* body = p->body;
         const Vec2 force = rb.mPendingForce;
@@ -985,13 +1177,13 @@ void Physics::Step(float dt) {
     }
 
     s.world->Step(dt, 8, 3);
+    for (BodyProxy* cp : s.compounds) DetectPartContacts(*cp);
 
     // Held axes stay put even if a solid contact shoved them; then poses go back to the objects,
     // parents before children so that a child's world pose is written last.
     std::vector<BodyProxy*> moved;
-    for (BodyProxy* p : s.bodies) {
+    for (BodyProxy* p : s.live) {
         b2Body* body = p->body;
-        if (!body) continue;
         const RigidBody& rb = *p->rb;
         if (body->GetType() == b2_dynamicBody) {
             const bool fx = PositionFrozenX(rb), fy = PositionFrozenY(rb);
@@ -1013,8 +1205,7 @@ void Physics::Step(float dt) {
     // Writing a body's pose bumped its descendants' versions; they moved with it in the physics
     // world already, so take the new versions as the ones the fixtures match.
     if (!moved.empty()) {
-        for (BodyProxy* p : s.bodies) {
-            if (!p->body) continue;
+        for (BodyProxy* p : s.live) {
             p->version = p->rb->Object().TransformVersion();
             for (ColliderProxy* c : p->colliders) c->version = c->col->Object().TransformVersion();
         }
@@ -1056,15 +1247,23 @@ void Physics::Reset() {
     State& s = S();
     for (BodyProxy* p : s.bodies) {
         p->body = nullptr;
+        p->parts.reset();
+        p->partCount = 0;
+        p->touching.clear();
+        p->reachDirty = true;
         p->colliders.clear();
         p->epochSeen = 0;
         p->massDirty = true;
     }
     for (ColliderProxy* c : s.colliders) {
         c->fixture = nullptr;
+        c->isPart = false;
+        c->treeId = -1;
         c->owner = nullptr;
         c->paramsDirty = true;
     }
+    s.live.clear();
+    s.compounds.clear();
     s.world.reset();
     s.ground = nullptr;
     s.contacts.clear();
@@ -1113,8 +1312,68 @@ std::optional<RaycastHit> Physics::Raycast(Vec2 origin, Vec2 direction, float ma
     cb.triggers = triggers;
     const b2Vec2 o = B(origin);
     W().RayCast(&cb, o, o + len * d);
-    if (!cb.best) return std::nullopt;
-    return MakeHit(cb.best, V(cb.point), V(cb.normal), cb.fraction * len, V(cb.point));
+    const ColliderProxy* best = cb.best ? ProxyOf(cb.best) : nullptr;
+    float bestDist = cb.best ? cb.fraction * len : len;
+    b2Vec2 point = cb.point, normal = cb.normal;
+    // Held parts, in each compound's own frame (distances are the same there).
+    for (const BodyProxy* cp : S().compounds) {
+        const b2Transform& xf = cp->body->GetTransform();
+        struct PartRay {
+            const b2DynamicTree* tree;
+            std::uint32_t mask;
+            QueryTriggers triggers;
+            b2Vec2 o, d;
+            float maxDist;
+            const ColliderProxy* best = nullptr;
+            float dist = 0;
+            b2Vec2 point{}, normal{};
+            float RayCastCallback(const b2RayCastInput& in, int32 id) {
+                const auto* part = static_cast<const ColliderProxy*>(tree->GetUserData(id));
+                if (!Accept(part, mask, triggers)) return in.maxFraction;
+                float t = 0;
+                b2Vec2 n;
+                if (part->circle) {
+                    const b2Vec2 m = o - part->geo.center;
+                    if (b2Dot(m, m) <= part->geo.radius * part->geo.radius) return in.maxFraction;
+                    if (!RayCircle(o, d, part->geo.center, part->geo.radius, t)) return in.maxFraction;
+                    n = o + t * d - part->geo.center;
+                } else {
+                    const b2Rot rot(part->geo.angle);
+                    const b2Vec2 lo = b2MulT(rot, o - part->geo.center), ld = b2MulT(rot, d);
+                    const float hx = part->geo.half.x, hy = part->geo.half.y;
+                    if (std::fabs(lo.x) <= hx && std::fabs(lo.y) <= hy) return in.maxFraction;
+                    if (!RayBox(lo, ld, hx, hy, t)) return in.maxFraction;
+                    const b2Vec2 hit = lo + t * ld;
+                    n = std::fabs(std::fabs(hit.x) - hx) < std::fabs(std::fabs(hit.y) - hy)
+                            ? b2Vec2(hit.x > 0 ? 1.0f : -1.0f, 0)
+                            : b2Vec2(0, hit.y > 0 ? 1.0f : -1.0f);
+                    n = b2Mul(rot, n);
+                }
+                if (t > maxDist || (best && (t > dist || (t == dist && part->serial > best->serial))))
+                    return in.maxFraction;
+                n.Normalize();
+                best = part;
+                dist = t;
+                point = o + t * d;
+                normal = n;
+                return t / maxDist;
+            }
+        } pr{cp->parts.get(), layerMask, triggers, b2MulT(xf, o), b2MulT(xf.q, d), bestDist};
+        b2RayCastInput in;
+        in.p1 = pr.o;
+        in.p2 = pr.o + bestDist * pr.d;
+        in.maxFraction = 1;
+        if (bestDist <= 0) continue;
+        cp->parts->RayCast(&pr, in);
+        if (pr.best && (!best || pr.dist < bestDist || (pr.dist == bestDist && pr.best->serial < best->serial))) {
+            best = pr.best;
+            bestDist = pr.dist;
+            point = b2Mul(xf, pr.point);
+            normal = b2Mul(xf.q, pr.normal);
+        }
+    }
+    if (!best) return std::nullopt;
+    return MakeHit(best, V(point), V(normal), bestDist, V(point));
 }
 
 std::vector<RaycastHit> Physics::SphereCastAll(Vec2 origin, float radius, Vec2 direction, float maxDistance,
@@ -1137,15 +1396,11 @@ std::vector<SceneObject*> Physics::OverlapCircle(Vec2 center, float radius, std:
     return out;
 }
 
-int Physics::BodyCount() {
-    int n = 0;
-    for (const BodyProxy* p : S().bodies) n += p->body ? 1 : 0;
-    return n;
-}
+int Physics::BodyCount() { return static_cast<int>(S().live.size()); }
 
 int Physics::ColliderCount() {
     int n = 0;
-    for (const ColliderProxy* c : S().colliders) n += c->fixture ? 1 : 0;
+    for (const ColliderProxy* c : S().colliders) n += Attached(*c) ? 1 : 0;
     return n;
 }
 

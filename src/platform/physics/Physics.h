@@ -16,6 +16,9 @@
 //    write their pose back to their objects.
 //  - Contacts with a kinematic body or a trigger are reported but push nothing: kinematic bodies
 //    are moved only by their transform, and the game pushes the cluster explicitly.
+//  - Such held parts (the board balls) are kept in the body's own frame, so a turning cluster of
+//    a thousand balls costs the step almost nothing; they touch every other shape, but not the
+//    held parts of another body.
 //
 // Contact begins are delivered after the step, to every component of both objects
 // (Component::OnContactBegin(other)), once per beginning of a touch; a handler may hide or
@@ -213,8 +216,10 @@ public:
     // table go back to their defaults. Components that still exist rejoin at the next step.
     static void Reset();
 
-    // Makes bodies and colliders match the scene now (the step and the queries do this by
-    // themselves when colliders were shown, hidden, added or changed).
+    // Makes bodies and colliders match the scene now. The step always does it; queries do it
+    // when colliders or bodies were shown, hidden, added or changed since, and read layers and
+    // trigger flags live. A plain move by game code reaches the queries at the next step, or
+    // through this call.
     static void SyncTransforms();
 
     // First hit along the ray within maxDistance; a ray starting inside a shape does not hit it.
