@@ -116,6 +116,7 @@ void BM_SimulatedLevelAgainstRealTime(benchmark::State& state) {
         o.aims = {-30, 25, 10, -10, 40, -40, 0, 15};
         o.bot = true;
         o.maxShots = 20;
+        o.keepProgress = false;  // the play loop alone, without the disk
         std::ostringstream out, err;
         SimOutcome res;
         SimRunner::Run(o, out, err, &res);
