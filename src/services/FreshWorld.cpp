@@ -9,6 +9,7 @@
 #include "play/EventMgr.h"
 #include "play/GameLogic.h"
 #include "play/GlobalObjs.h"
+#include "play/sim/PlayStatus.h"
 #include "play/TaskScheduler.h"
 #include "progress/ProgressStatics.h"
 #include "data/StaticDataMgr.h"
@@ -29,6 +30,7 @@ void FreshWorld() {
     FishMgr::mInstance = nullptr;
     SceneBg::mInstance = nullptr;
     GlobalObjs::mInstance = nullptr;
+    ResetPlayStatics();
 }
 
 }  // namespace rs

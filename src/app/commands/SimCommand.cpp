@@ -1,18 +1,71 @@
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <iostream>
+#include <unistd.h>
 
 #include "app/Commands.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "play/sim/SimRunner.h"
 
 namespace rs::app {
 
+namespace {
+struct SimArgs {
+    int level = 1;
+    std::uint64_t seed = 1;
+    std::string aims;
+    std::string bot;
+    int maxShots = 200;
+    bool json = false;
+};
+}  // namespace
+
 void AddSimCommand(CLI::App& app, GlobalOptions& options) {
-    auto* cmd = app.add_subcommand("sim", "Play levels headless and print the outcomes");
-    cmd->allow_extras();
-    cmd->callback([&options] {
+    auto args = std::make_shared<SimArgs>();
+    auto* cmd = app.add_subcommand("sim", "Play a level headless and print what each shot did");
+    cmd->add_option("--level", args->level, "Level number")->required();
+    cmd->add_option("--seed", args->seed, "Seed of the random source");
+    cmd->add_option("--aims", args->aims, "Aims in degrees from straight up, negative to the left: A1,A2,...");
+    cmd->add_option("--bot", args->bot, "Bot that aims once the scripted aims are used up")->check(CLI::IsMember({"greedy"}));
+    cmd->add_option("--max-shots", args->maxShots, "Most shots to take");
+    cmd->add_flag("--json", args->json, "One JSON line per shot and a last line with the outcome");
+    cmd->callback([&options, args] {
         ApplyGlobalOptions(options);
-        std::cerr << "reefspin sim: not available in this version yet\n";
-        throw CLI::RuntimeError(kNotYetAvailable);
+        if (args->json && !options.verbose) Log::SetConsoleEnabled(false);
+        SimOptions o;
+        o.level = args->level;
+        o.seed = args->seed;
+        o.bot = args->bot == "greedy";
+        o.maxShots = args->maxShots;
+        o.json = args->json;
+        std::string error;
+        if (!args->aims.empty()) {
+            auto aims = SimRunner::ParseAims(args->aims, error);
+            if (!aims) {
+                std::cerr << "reefspin sim: " << error << "\n";
+                throw CLI::RuntimeError(1);
+            }
+            o.aims = std::move(*aims);
+        }
+        // A simulated win must never touch the player's own progress: without --data-dir the
+        // run keeps its saves in a throw-away folder.
+        std::filesystem::path scratch;
+        if (options.dataDir.empty()) {
+            std::error_code ec;
+            scratch = std::filesystem::temp_directory_path(ec) /
+                      ("reefspin-sim-" + std::to_string(::getpid()));
+            std::filesystem::create_directories(scratch, ec);
+            Paths::SetDataDir(scratch.string());
+        }
+        const int rc = SimRunner::Run(o, std::cout, std::cerr);
+        std::cout.flush();
+        if (!scratch.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(scratch, ec);
+        }
+        if (rc != 0) throw CLI::RuntimeError(rc);
     });
 }
 
