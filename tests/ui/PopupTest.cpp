@@ -42,9 +42,13 @@ TEST_F(UiTest, PopupCloseButtonCallsOnCloseOnly) {
     Tap(Centre("Blocker/Box/Close", p.Object()));
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(confirmed, 0);
-    // A second close of a closing popup does nothing.
-    p.Close();
-    EXPECT_EQ(closed, 1);
+    // Closing twice before the popup is gone (a double tap) calls onClose once.
+    MessagePopup& q = MessagePopup::Show("T", "B", "OK", [&] { ++confirmed; }, [&] { ++closed; });
+    q.Close();
+    q.Close();
+    q.Confirm();
+    EXPECT_EQ(closed, 2);
+    EXPECT_EQ(confirmed, 0);
 }
 
 TEST_F(UiTest, SecondPopupOpensAboveTheFirst) {

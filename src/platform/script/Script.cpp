@@ -32,6 +32,16 @@ std::vector<std::string_view> Split(std::string_view line) {
     return out;
 }
 
+// 'word', built by appending (GCC 12 warns falsely about "'" + std::string).
+std::string Quoted(std::string_view word) {
+    std::string out;
+    out.reserve(word.size() + 2);
+    out += '\'';
+    out.append(word);
+    out += '\'';
+    return out;
+}
+
 bool ParseNumber(std::string_view s, float& out) {
     const char* b = s.data();
     const auto r = std::from_chars(b, b + s.size(), out);
@@ -70,11 +80,11 @@ std::optional<std::vector<ScriptCommand>> Script::Parse(std::string_view text, s
         const Spec* spec = nullptr;
         for (const Spec& s : kSpecs)
             if (s.name == words[0]) spec = &s;
-        if (!spec) return fail("unknown command '" + std::string(words[0]) + "'");
+        if (!spec) return fail("unknown command " + Quoted(words[0]));
         const std::size_t want = static_cast<std::size_t>(spec->numbers) + (spec->text ? 1 : 0);
         if (words.size() - 1 != want) {
             std::string need = spec->numbers ? std::to_string(spec->numbers) + " number(s)" : spec->text ? "one word" : "nothing";
-            return fail("'" + std::string(spec->name) + "' takes " + need);
+            return fail(Quoted(spec->name) + " takes " + need);
         }
         ScriptCommand cmd;
         cmd.op = spec->op;
@@ -83,7 +93,7 @@ std::optional<std::vector<ScriptCommand>> Script::Parse(std::string_view text, s
         for (int k = 0; k < spec->numbers; ++k) {
             float v = 0;
             if (!ParseNumber(words[1 + static_cast<std::size_t>(k)], v))
-                return fail("'" + std::string(words[1 + static_cast<std::size_t>(k)]) + "' is not a number");
+                return fail(Quoted(words[1 + static_cast<std::size_t>(k)]) + " is not a number");
             cmd.numbers.push_back(v);
         }
         if ((cmd.op == ScriptOp::Wait || cmd.op == ScriptOp::Drag) && cmd.numbers.back() < 0)

@@ -68,6 +68,11 @@ struct SdlRenderBackend::Impl {
     SDL_Surface* ownSurface = nullptr;  // for software back ends
     bool ownsRenderer = false;
     std::unordered_map<std::string, SDL_Texture*> textures;  // nullptr: failed, do not retry
+    // The software renderer scales with blending pixel by pixel, slowly; it draws ready-scaled
+    // copies of each picture instead (key: name, width, height).
+    bool software = false;
+    std::unordered_map<std::string, SDL_Surface*> surfaces;
+    std::unordered_map<std::string, SDL_Texture*> scaled;
     std::unordered_map<std::string, TextTex> texts;
     std::unordered_map<long, TTF_Font*> fonts;  // key: size * 4 + face
     std::unordered_map<Uint32, bool> latinHas;
@@ -79,6 +84,9 @@ struct SdlRenderBackend::Impl {
     ~Impl() {
         for (auto& [k, t] : textures)
             if (t) SDL_DestroyTexture(t);
+        ClearScaled();
+        for (auto& [k, sf] : surfaces)
+            if (sf) SDL_FreeSurface(sf);
         for (auto& [k, t] : texts)
             if (t.tex) SDL_DestroyTexture(t.tex);
         for (auto& [k, f] : fonts)
@@ -86,6 +94,64 @@ struct SdlRenderBackend::Impl {
         if (ownsRenderer && renderer) SDL_DestroyRenderer(renderer);
         if (ownSurface) SDL_FreeSurface(ownSurface);
         if (ttfOk) TTF_Quit();
+    }
+
+    void ClearScaled() {
+        for (auto& [k, t] : scaled)
+            if (t) SDL_DestroyTexture(t);
+        scaled.clear();
+    }
+
+    SDL_Texture* Scaled(const std::string& name, int w, int h) {
+        const std::string key = name + "@" + std::to_string(w) + "x" + std::to_string(h);
+        if (auto it = scaled.find(key); it != scaled.end()) return it->second;
+        SDL_Texture* t = nullptr;
+        auto src = surfaces.find(name);
+        if (src != surfaces.end() && src->second) {
+            if (SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
+                if (SDL_SoftStretchLinear(src->second, nullptr, dst, nullptr) == 0) {
+                    t = SDL_CreateTextureFromSurface(renderer, dst);
+                    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+                }
+                SDL_FreeSurface(dst);
+            }
+        }
+        scaled[key] = t;
+        return t;
+    }
+
+    // A turned copy of a ready-scaled picture, the angle rounded to kTurnStep degrees; also
+    // gives the copy's size. Made once by drawing into a target texture.
+    static constexpr float kTurnStep = 2.0f;
+    SDL_Texture* Turned(const std::string& name, SDL_Texture* src, int w, int h, float angle, bool flip, int& bw, int& bh) {
+        const int bucket = ((static_cast<int>(std::lround(angle / kTurnStep)) % 180) + 180) % 180;
+        const float a = static_cast<float>(bucket) * kTurnStep;
+        const float rad = a * 3.14159265f / 180.0f;
+        bw = static_cast<int>(std::ceil(std::fabs(w * std::cos(rad)) + std::fabs(h * std::sin(rad)))) + 2;
+        bh = static_cast<int>(std::ceil(std::fabs(w * std::sin(rad)) + std::fabs(h * std::cos(rad)))) + 2;
+        const std::string key = name + "@" + std::to_string(w) + "x" + std::to_string(h) + "r" + std::to_string(bucket) + (flip ? "f" : "");
+        if (auto it = scaled.find(key); it != scaled.end()) return it->second;
+        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, bw, bh);
+        if (t) {
+            SDL_Texture* old = SDL_GetRenderTarget(renderer);
+            SDL_Rect clip;
+            const bool clipped = SDL_RenderIsClipEnabled(renderer);
+            SDL_RenderGetClipRect(renderer, &clip);
+            SDL_SetRenderTarget(renderer, t);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+            SDL_RenderClear(renderer);
+            SDL_SetTextureBlendMode(src, SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(src, 255, 255, 255);
+            SDL_SetTextureAlphaMod(src, 255);
+            const SDL_Rect dst{(bw - w) / 2, (bh - h) / 2, w, h};
+            SDL_RenderCopyEx(renderer, src, nullptr, &dst, a, nullptr, flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+            SDL_SetTextureBlendMode(src, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderTarget(renderer, old);
+            if (clipped) SDL_RenderSetClipRect(renderer, &clip);
+        }
+        scaled[key] = t;
+        return t;
     }
 
     SDL_Texture* MakeDisc() {
@@ -101,8 +167,18 @@ struct SdlRenderBackend::Impl {
                 px[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, 255, 255, 255, static_cast<Uint8>(a * a * 255));
             }
         SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
-        SDL_FreeSurface(s);
+        KeepSurface(kImageSoftDisc, s);
         return t;
+    }
+
+    void KeepSurface(const std::string& name, SDL_Surface* s) {
+        if (!software || !s) {
+            if (s) SDL_FreeSurface(s);
+            return;
+        }
+        SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(s);
+        surfaces[name] = conv;
     }
 
     SDL_Texture* Texture(const std::string& name) {
@@ -112,8 +188,10 @@ struct SdlRenderBackend::Impl {
         if (name == kImageSoftDisc) {
             t = MakeDisc();
         } else if (auto file = Resources::Locate(name, {".png"})) {
-            t = IMG_LoadTexture(renderer, file->c_str());
+            SDL_Surface* sf = IMG_Load(file->c_str());
+            if (sf) t = SDL_CreateTextureFromSurface(renderer, sf);
             if (!t) Log::Error("Render: cannot load image " + file->string() + ": " + IMG_GetError());
+            KeepSurface(name, sf);
         } else {
             Log::Error("Didn't find Sprite resource at:" + name);
         }
@@ -280,6 +358,25 @@ struct SdlRenderBackend::Impl {
         SDL_Texture* t = Texture(c.image);
         if (!t) return;
         const SDL_Color col = ToSdl(c.color);
+        if (software) {
+            const int w = static_cast<int>(std::lround(c.size.x)), h = static_cast<int>(std::lround(c.size.y));
+            int tw = 0, th = 0;
+            SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+            if ((w != tw || h != th) && w > 0 && h > 0 && w <= 2048 && h <= 2048)
+                if (SDL_Texture* st = Scaled(c.image, w, h)) t = st;
+            const bool turned = std::fabs(c.angle) >= 0.01f || c.flipX;
+            if (turned && w > 0 && h > 0 && w <= 512 && h <= 512) {
+                int bw = 0, bh = 0;
+                if (SDL_Texture* rt = Turned(c.image, t, w, h, c.angle, c.flipX, bw, bh)) {
+                    SDL_SetTextureColorMod(rt, col.r, col.g, col.b);
+                    SDL_SetTextureAlphaMod(rt, col.a);
+                    const SDL_FRect dst{c.center.x - static_cast<float>(bw) * 0.5f, c.center.y - static_cast<float>(bh) * 0.5f,
+                                        static_cast<float>(bw), static_cast<float>(bh)};
+                    SDL_RenderCopyF(renderer, rt, nullptr, &dst);
+                    return;
+                }
+            }
+        }
         SDL_SetTextureColorMod(t, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(t, col.a);
         const SDL_FRect dst{c.center.x - c.size.x * 0.5f, c.center.y - c.size.y * 0.5f, c.size.x, c.size.y};
@@ -290,10 +387,81 @@ struct SdlRenderBackend::Impl {
         }
     }
 
+    // A vertical gradient of one size, made once (the software renderer fills triangles slowly).
+    SDL_Texture* Gradient(int w, int h, SDL_Color top, SDL_Color bottom) {
+        char key[96];
+        SDL_snprintf(key, sizeof key, "@grad%dx%d:%02x%02x%02x%02x:%02x%02x%02x%02x", w, h, top.r, top.g, top.b, top.a, bottom.r,
+                     bottom.g, bottom.b, bottom.a);
+        if (auto it = scaled.find(key); it != scaled.end()) return it->second;
+        SDL_Texture* t = nullptr;
+        if (SDL_Surface* sf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
+            for (int y = 0; y < h; ++y) {
+                const float f = h > 1 ? static_cast<float>(y) / static_cast<float>(h - 1) : 0.0f;
+                auto mix = [f](Uint8 a, Uint8 b) { return static_cast<Uint8>(static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * f + 0.5f); };
+                const Uint32 px = SDL_MapRGBA(sf->format, mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b), mix(top.a, bottom.a));
+                auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(sf->pixels) + y * sf->pitch);
+                for (int x = 0; x < w; ++x) row[x] = px;
+            }
+            t = SDL_CreateTextureFromSurface(renderer, sf);
+            // An opaque gradient (a background) is copied, not blended.
+            if (t) SDL_SetTextureBlendMode(t, top.a == 255 && bottom.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_FreeSurface(sf);
+        }
+        scaled[key] = t;
+        return t;
+    }
+
+    // Axis-aligned quads (panels, pictures, gradients) as rectangle fills and copies, which the
+    // software renderer does far faster than triangles. False when the geometry is not one.
+    bool DrawQuad(const DrawCommand& c, SDL_Texture* t) {
+        if (c.vertices.size() != 4 || c.indices != std::vector<int>{0, 1, 2, 0, 2, 3}) return false;
+        const Vertex* v = c.vertices.data();
+        if (v[0].pos.y != v[1].pos.y || v[2].pos.y != v[3].pos.y || v[0].pos.x != v[3].pos.x || v[1].pos.x != v[2].pos.x)
+            return false;
+        if (!(v[0].color == v[1].color) || !(v[2].color == v[3].color)) return false;
+        const SDL_FRect dst{v[0].pos.x, v[0].pos.y, v[1].pos.x - v[0].pos.x, v[3].pos.y - v[0].pos.y};
+        if (dst.w <= 0 || dst.h <= 0) return true;
+        const SDL_Color top = ToSdl(v[0].color), bottom = ToSdl(v[3].color);
+        const int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
+        if (!t) {
+            if (top.r == bottom.r && top.g == bottom.g && top.b == bottom.b && top.a == bottom.a) {
+                SDL_SetRenderDrawColor(renderer, top.r, top.g, top.b, top.a);
+                SDL_RenderFillRectF(renderer, &dst);
+                return true;
+            }
+            if (w > 4096 || h > 4096) return false;
+            SDL_Texture* g = Gradient(w, h, top, bottom);
+            if (!g) return false;
+            SDL_SetTextureColorMod(g, 255, 255, 255);
+            SDL_SetTextureAlphaMod(g, 255);
+            SDL_RenderCopyF(renderer, g, nullptr, &dst);
+            return true;
+        }
+        if (!(v[0].color == v[3].color)) return false;
+        int tw = 0, th = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+        const bool whole = v[0].uv == Vec2{0, 0} && v[2].uv == Vec2{1, 1};
+        SDL_Texture* use = t;
+        if (whole && (w != tw || h != th) && w > 0 && h > 0 && w <= 2048 && h <= 2048)
+            if (SDL_Texture* st = Scaled(c.image, w, h)) use = st;
+        SDL_SetTextureColorMod(use, top.r, top.g, top.b);
+        SDL_SetTextureAlphaMod(use, top.a);
+        if (use != t || whole) {
+            SDL_RenderCopyF(renderer, use, nullptr, &dst);
+        } else {
+            const SDL_Rect src{static_cast<int>(v[0].uv.x * static_cast<float>(tw)), static_cast<int>(v[0].uv.y * static_cast<float>(th)),
+                               static_cast<int>((v[2].uv.x - v[0].uv.x) * static_cast<float>(tw)),
+                               static_cast<int>((v[2].uv.y - v[0].uv.y) * static_cast<float>(th))};
+            SDL_RenderCopyF(renderer, use, &src, &dst);
+        }
+        return true;
+    }
+
     void DrawGeometry(const DrawCommand& c) {
         if (c.vertices.empty()) return;
         SDL_Texture* t = c.image.empty() ? nullptr : Texture(c.image);
         if (!c.image.empty() && !t) return;
+        if (software && DrawQuad(c, t)) return;
         std::vector<SDL_Vertex> v;
         v.reserve(c.vertices.size());
         for (const Vertex& s : c.vertices) v.push_back({{s.pos.x, s.pos.y}, ToSdl(s.color), {s.uv.x, s.uv.y}});
@@ -321,6 +489,8 @@ struct SdlRenderBackend::Impl {
 
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : mImpl(std::make_unique<Impl>()) {
     mImpl->renderer = renderer;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0) mImpl->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     if (TTF_WasInit() || TTF_Init() == 0) mImpl->ttfOk = true;
     else Log::Error(std::string("Render: text output is off: ") + TTF_GetError());
@@ -350,6 +520,8 @@ Vec2 SdlRenderBackend::OutputSize() const {
 
 void SdlRenderBackend::Begin(Color clear) {
     ++mImpl->frame;
+    // Between frames nothing holds a scaled copy, so the cache can start again when it is full.
+    if (mImpl->scaled.size() > 4096) mImpl->ClearScaled();
     const SDL_Color c = ToSdl(clear);
     SDL_RenderSetClipRect(mImpl->renderer, nullptr);
     mImpl->clips.clear();

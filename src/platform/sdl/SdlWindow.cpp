@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/Log.h"
 #include "platform/input/Input.h"
@@ -13,6 +14,18 @@
 namespace rs::sdl {
 namespace {
 constexpr long long kNoFinger = -1;
+// True when the current OpenGL context is a software rasteriser.
+bool IsEmulatedGpu() {
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!SDL_GL_GetCurrentContext() || !get) return false;
+    const unsigned char* name = get(0x1F01);  // GL_RENDERER
+    if (!name) return false;
+    const std::string r(reinterpret_cast<const char*>(name));
+    return r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
+           r.find("swrast") != std::string::npos || r.find("Software Rasterizer") != std::string::npos;
+}
+
 bool Set(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
@@ -49,9 +62,19 @@ bool SdlWindow::Open(const WindowOptions& o) {
         return false;
     }
     SDL_SetWindowMinimumSize(mWindow, 180, 320);
+    // Software drawing goes straight to the window's pixels, not through a GL texture
+    // (which, without a GPU, costs more than the drawing itself).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!offscreen && !o.software) {
         const Uint32 flags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         mRenderer = SDL_CreateRenderer(mWindow, -1, flags);
+        if (mRenderer && IsEmulatedGpu()) {
+            // A GPU emulated on the processor (llvmpipe under Xvfb or in a VM) is slower than
+            // SDL's own software renderer.
+            Log::Info("Window: the OpenGL driver runs on the processor; drawing in software instead");
+            SDL_DestroyRenderer(mRenderer);
+            mRenderer = nullptr;
+        }
     }
     if (!mRenderer) mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
     if (!mRenderer) {
@@ -61,7 +84,8 @@ bool SdlWindow::Open(const WindowOptions& o) {
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(mRenderer, &info);
-    mVsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // The software renderer claims vsync but does not wait; the loop paces itself then.
+    mVsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
     Log::Info(std::string("Window: ") + mDriver + " video, " + (info.name ? info.name : "?") + " renderer" +
               (mVsync ? ", vsync" : ""));
     mBackend = std::make_unique<SdlRenderBackend>(mRenderer);
