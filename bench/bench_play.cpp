@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Random.h"
+#include "platform/settings/Settings.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
@@ -68,6 +69,7 @@ void OpenLevel(int level) {
     Paths::SetDataDir(Assets() / "save");
     FreshWorld();
     Random::Seed(3);
+    Settings::Open();
     GlobalObjs::CreateAndStart();
     GameLogic::LoadLevelData(static_cast<std::uint16_t>(level));
     GlobalData::sCurLevel = static_cast<std::uint16_t>(level);

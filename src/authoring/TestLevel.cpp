@@ -313,11 +313,15 @@ std::string TestLevelData::LoadFile(const std::string& input) {
     std::string text = input;
     if (last == std::string::npos) return text;
     std::size_t pos = 0;
-    for (int k = 1; pos < last; ++k) {
+    // The last marker moves on by every label put before it; measured in the unchanged text the
+    // scan would stop short of the last levels of a long list.
+    std::size_t lastNow = last;
+    for (int k = 1; pos <= lastNow; ++k) {
         const std::size_t found = text.find(marker, pos);
         if (found == std::string::npos) break;
         const std::string label = "\"Level_\":" + std::to_string(k) + ",\n";
         text.insert(found >= 2 ? found - 2 : 0, label);
+        lastNow += label.size();
         // 15 characters on lands inside the marker just numbered; past 999 levels the label is
         // longer than that, so never stop short of the marker's first character.
         pos = std::max(found + 15, found + label.size() + 1);

@@ -1,6 +1,7 @@
 #include "board/Ball.h"
 
 #include <any>
+#include <array>
 
 #include "board/BallSpriteTheme.h"
 #include "board/BoardServices.h"
@@ -16,18 +17,16 @@ namespace rs {
 
 namespace {
 
-struct LazySprite {
-    bool loaded = false;
-    std::optional<ImageInfo> image;
-    const std::optional<ImageInfo>& Get(const char* name) {
-        if (!loaded) {
-            image = Resources::LoadImage(name);
-            loaded = true;
-        }
-        return image;
-    }
-};
-LazySprite gStone, gIce, gBomb, gIcyBomb, gZombie;
+// The lazily loaded single pictures, by slot: stone, ice, bomb, icy bomb, zombie.
+std::array<std::optional<std::optional<ImageInfo>>, 5>& LazySprites() {
+    static std::array<std::optional<std::optional<ImageInfo>>, 5> sprites;
+    return sprites;
+}
+const std::optional<ImageInfo>& LazySprite(std::size_t slot, const char* name) {
+    auto& s = LazySprites()[slot];
+    if (!s) s = Resources::LoadImage(name);
+    return *s;
+}
 
 constexpr float kIceFadeCapEditor = 0.7f;
 constexpr float kIceFadeCapPlay = 9.0f;
@@ -43,15 +42,15 @@ std::map<std::string, std::optional<ImageInfo>, std::less<>>& Ball::sSplitFrames
 
 void Ball::ResetStatics() {
     sSplitFramesDic().clear();
-    gStone = gIce = gBomb = gIcyBomb = gZombie = LazySprite{};
+    for (auto& s : LazySprites()) s.reset();
     sInEditorMode = false;
 }
 
-const std::optional<ImageInfo>& Ball::StoneSprite() { return gStone.Get("Balls/Stone"); }
-const std::optional<ImageInfo>& Ball::IceSprite() { return gIce.Get("Balls/Ice"); }
-const std::optional<ImageInfo>& Ball::BombSprite() { return gBomb.Get("Balls/Bomb"); }
-const std::optional<ImageInfo>& Ball::IcyBombSprite() { return gIcyBomb.Get("Balls/IcyBomb"); }
-const std::optional<ImageInfo>& Ball::ZombieSprite() { return gZombie.Get("Balls/Zombie"); }
+const std::optional<ImageInfo>& Ball::StoneSprite() { return LazySprite(0, "Balls/Stone"); }
+const std::optional<ImageInfo>& Ball::IceSprite() { return LazySprite(1, "Balls/Ice"); }
+const std::optional<ImageInfo>& Ball::BombSprite() { return LazySprite(2, "Balls/Bomb"); }
+const std::optional<ImageInfo>& Ball::IcyBombSprite() { return LazySprite(3, "Balls/IcyBomb"); }
+const std::optional<ImageInfo>& Ball::ZombieSprite() { return LazySprite(4, "Balls/Zombie"); }
 
 std::optional<ImageInfo> Ball::GetBallSprite(EColorType colorType) {
     const int c = static_cast<int>(colorType);
@@ -82,7 +81,7 @@ void Ball::LookUpParts() {
 }
 
 void Ball::SetMainSprite(const std::string& name) {
-    if (mSprRenderer) mSprRenderer->SetSprite(name);
+    if (mSprRenderer && mSprRenderer->SpriteName() != name) mSprRenderer->SetSprite(name);
 }
 
 void Ball::SetOverlayShown(bool shown) {

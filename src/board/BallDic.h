@@ -53,6 +53,14 @@ public:
             if (e.ball) fn(e.key, e.ball);
     }
     std::vector<Ball*> Values() const;
+    // The flat mirror, indexed by FlatIndex.
+    const std::vector<Ball*>& Flat() const { return mFlat; }
+    // The address a ball was entered under, walked in board order with the ball.
+    template <class Fn>
+    void ForEachWithAddress(Fn&& fn) const {
+        for (const Entry& e : mEntries)
+            if (e.ball) fn(e.key, e.address, e.ball);
+    }
     std::vector<std::string> Keys() const;
 
 private:

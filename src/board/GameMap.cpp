@@ -53,15 +53,29 @@ int PrevPhase(int phase) { return phase == 0 ? 5 : phase - 1; }
 
 }  // namespace
 
+namespace {
+// Decimal digits of v at p; returns the end.
+char* AppendInt(char* p, int v) {
+    unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+    if (v < 0) *p++ = '-';
+    char digits[10];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u && n < 10);
+    while (n) *p++ = digits[--n];
+    return p;
+}
+}  // namespace
+
 std::string GameMap::BallID(int layer, int phase, int index) {
-    char buf[40];
-    char* p = buf;
-    char* end = buf + sizeof buf;
-    p = std::to_chars(p, end, layer).ptr;
+    char buf[36];
+    char* p = AppendInt(buf, layer);
     *p++ = '_';
-    p = std::to_chars(p, end, phase).ptr;
+    p = AppendInt(p, phase);
     *p++ = '_';
-    p = std::to_chars(p, end, index).ptr;
+    p = AppendInt(p, index);
     return std::string(buf, p);
 }
 

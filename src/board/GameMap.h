@@ -109,6 +109,10 @@ private:
     void ReturnBallToPool(Ball& ball);
     void DropBall(Ball& ball);
     Routine SplitAnimation(ObjRef splitting, ObjRef grown);
+    // Marks every ball joined to the centre (appending them to linked if given); the mark.
+    std::uint32_t MarkLinkedBalls(std::vector<Ball*>* linked) const;
+    bool IsMarked(const SlotAddress& a, const Ball* ball, std::uint32_t mark) const;
+    mutable std::vector<std::uint32_t> mSearchMarks;
     // Fails (logged, naming the map) at the first bad value; true when the board was built.
     bool LoadMapText(const std::string& text);
 };

@@ -1,5 +1,6 @@
 // Board queries and the turn changes of splitting and changing balls.
 #include <algorithm>
+#include <array>
 
 #include "board/Ball.h"
 #include "board/BallPhysics.h"
@@ -86,51 +87,122 @@ void GameMap::DeleteAllBalls(bool useAnim) {
     for (const std::string& id : mBallDic.Keys()) DeleteBall(id, useAnim);
 }
 
-std::vector<Ball*> GameMap::GetLinkedBalls() const {
-    std::vector<Ball*> linked;
-    linked.reserve(mBallDic.Count());
+namespace {
+// Neighbours of every slot of the flat mirror as flat indexes, in the fixed neighbour order;
+// kOutside for a neighbour beyond the mirror, kNone past the end of the list.
+constexpr int kNone = -1;
+constexpr int kOutside = -2;
+struct FlatNeighbours {
+    std::vector<std::array<int, 6>> next;
+    std::vector<SlotAddress> address;
+    FlatNeighbours() : next(BallDic::kFlatSize), address(BallDic::kFlatSize) {
+        for (int l = 0; l < BallDic::kFlatLayers; ++l)
+            for (int p = 0; p < 6; ++p)
+                for (int i = 0; i <= l + 1; ++i) {
+                    SlotAddress a[6];
+                    const int n = GameMap::NeighbourSlots(l, p, i, a);
+                    address[static_cast<std::size_t>(BallDic::FlatIndex(l, p, i))] = {l, p, i};
+                    auto& row = next[static_cast<std::size_t>(BallDic::FlatIndex(l, p, i))];
+                    row.fill(kNone);
+                    for (int k = 0; k < n; ++k) {
+                        const int f = BallDic::FlatIndex(a[k].layer, a[k].phase, a[k].index);
+                        row[static_cast<std::size_t>(k)] = f >= 0 ? f : kOutside;
+                    }
+                }
+    }
+};
+const FlatNeighbours& Neighbours() {
+    static const FlatNeighbours table;
+    return table;
+}
+}  // namespace
+
+std::uint32_t GameMap::MarkLinkedBalls(std::vector<Ball*>* linked) const {
     const std::uint32_t mark = NextSearchMark();
+    if (mSearchMarks.size() != static_cast<std::size_t>(BallDic::kFlatSize)) mSearchMarks.assign(BallDic::kFlatSize, 0);
+    const std::vector<Ball*>& flat = mBallDic.Flat();
+    const FlatNeighbours& table = Neighbours();
+    // A search frame: a ball's address (its flat index when it has one) and the next neighbour.
     struct Frame {
-        SlotAddress next[6];
-        int count;
+        int flat;
+        SlotAddress address;
         int at;
     };
     std::vector<Frame> stack;
-    auto enter = [&](Ball* b) {
+    stack.reserve(64);
+    auto neighbour = [&](const Frame& f, int k, SlotAddress& out) -> int {
+        if (f.flat >= 0) {
+            const int n = table.next[static_cast<std::size_t>(f.flat)][static_cast<std::size_t>(k)];
+            if (n != kOutside) return n;
+        }
+        SlotAddress a[6];
+        const int count = NeighbourSlots(f.address.layer, f.address.phase, f.address.index, a);
+        if (k >= count) return kNone;
+        out = a[k];
+        return kOutside;
+    };
+    auto enterFlat = [&](int f) {
+        mSearchMarks[static_cast<std::size_t>(f)] = mark;
+        if (linked) linked->push_back(flat[static_cast<std::size_t>(f)]);
+        stack.push_back({f, table.address[static_cast<std::size_t>(f)], 0});
+    };
+    auto enterOther = [&](const SlotAddress& a, Ball* b) {
         b->mSearchMark = mark;
-        linked.push_back(b);
-        Frame f{};
-        f.count = NeighbourSlots(b->mLayer, b->mPhase, b->mIndex, f.next);
-        f.at = 0;
-        stack.push_back(f);
+        if (linked) linked->push_back(b);
+        stack.push_back({kOutside, a, 0});
     };
     for (int p = 0; p < 6; ++p)
         for (int i = 0; i < 2; ++i) {
-            Ball* seed = mBallDic.Find(0, p, i);
-            if (!seed || seed->mSearchMark == mark) continue;
-            enter(seed);
+            const int seed = BallDic::FlatIndex(0, p, i);
+            if (!flat[static_cast<std::size_t>(seed)] || mSearchMarks[static_cast<std::size_t>(seed)] == mark) continue;
+            enterFlat(seed);
             // Depth first: a found neighbour is searched at once, before the remaining ones.
             while (!stack.empty()) {
                 Frame& top = stack.back();
-                if (top.at >= top.count) {
+                if (top.at >= 6) {
                     stack.pop_back();
                     continue;
                 }
-                const SlotAddress a = top.next[top.at++];
-                Ball* n = mBallDic.Find(a.layer, a.phase, a.index);
-                if (n && n->mSearchMark != mark) enter(n);
+                const int k = top.at++;
+                SlotAddress other;
+                const int n = neighbour(top, k, other);
+                if (n == kNone) {
+                    top.at = 6;  // past the end of this list
+                    continue;
+                }
+                if (n >= 0) {
+                    if (flat[static_cast<std::size_t>(n)] && mSearchMarks[static_cast<std::size_t>(n)] != mark) enterFlat(n);
+                    continue;
+                }
+                const int f = BallDic::FlatIndex(other.layer, other.phase, other.index);
+                if (f >= 0) {
+                    if (flat[static_cast<std::size_t>(f)] && mSearchMarks[static_cast<std::size_t>(f)] != mark) enterFlat(f);
+                } else if (Ball* b = mBallDic.Find(other.layer, other.phase, other.index); b && b->mSearchMark != mark) {
+                    enterOther(other, b);
+                }
             }
         }
+    return mark;
+}
+
+bool GameMap::IsMarked(const SlotAddress& a, const Ball* ball, std::uint32_t mark) const {
+    const int f = BallDic::FlatIndex(a.layer, a.phase, a.index);
+    if (f >= 0) return mSearchMarks[static_cast<std::size_t>(f)] == mark;
+    return ball->mSearchMark == mark;
+}
+
+std::vector<Ball*> GameMap::GetLinkedBalls() const {
+    std::vector<Ball*> linked;
+    linked.reserve(mBallDic.Count());
+    MarkLinkedBalls(&linked);
     return linked;
 }
 
 std::vector<Ball*> GameMap::GetUnlinkedBalls() const {
-    // GetLinkedBalls leaves its mark on every linked ball.
-    const std::vector<Ball*> linked = GetLinkedBalls();
-    const std::uint32_t mark = linked.empty() ? 0 : linked.front()->mSearchMark;
+    const std::uint32_t mark = MarkLinkedBalls(nullptr);
     std::vector<Ball*> out;
-    mBallDic.ForEach([&](const std::string&, Ball* b) {
-        if (linked.empty() || b->mSearchMark != mark) out.push_back(b);
+    mBallDic.ForEachWithAddress([&](const std::string&, const SlotAddress& a, Ball* b) {
+        if (!IsMarked(a, b, mark)) out.push_back(b);
     });
     return out;
 }

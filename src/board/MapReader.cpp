@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include <nlohmann/json.hpp>
 
@@ -85,6 +86,18 @@ const json* MapReader::Value(const json& obj, const char* key) const {
 bool MapReader::Int(const json& obj, const char* key, int& out) const {
     const json* v = Value(obj, key);
     if (!v) return false;
+    // Plain integers read as their text would; the text is only made for everything else.
+    if (v->is_number_integer()) {
+        const auto n = v->get<std::int64_t>();
+        if (!v->is_number_unsigned() && n >= INT32_MIN && n <= INT32_MAX) {
+            out = static_cast<int>(n);
+            return true;
+        }
+        if (v->is_number_unsigned() && v->get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX)) {
+            out = static_cast<int>(v->get<std::uint64_t>());
+            return true;
+        }
+    }
     const std::string text = TextForm(*v);
     if (!ParseIntText(text, out)) return Fail(std::string("\"") + key + "\" value " + Quote(text) + " is not an integer");
     return true;

@@ -5,6 +5,7 @@
 #include "board/FishMgr.h"
 #include "board/SceneBg.h"
 #include "platform/Platform.h"
+#include "platform/physics/Physics.h"
 #include "play/EventMgr.h"
 #include "play/GameLogic.h"
 #include "play/GlobalObjs.h"
@@ -17,6 +18,7 @@ namespace rs {
 
 void FreshWorld() {
     ResetPlatform();
+    Physics::Reset(); Physics::Install();
     // Managers clear their instance when their object is destroyed; make sure nothing dangles.
     EventMgr::mInstance = nullptr;
     TaskScheduler::mInstance = nullptr;

@@ -344,3 +344,23 @@ TEST_F(Queries, FrameAnimEndActions) {
 
 }  // namespace
 }  // namespace rs::test
+
+namespace rs::test {
+namespace {
+
+class LinkedEdges : public BoardTest {};
+
+TEST_F(LinkedEdges, LinksReachPastTheSearchedLayers) {
+    map->InitEmptyMap("1", {}, false);
+    // A corner ray out to layer 22: the new-shell command places corners with no layer limit.
+    for (int l = 0; l <= 22; ++l) map->CreateANewBall(EBallType::Color, EColorType::Red, l, 0, 0);
+    map->CreateANewBall(EBallType::Color, EColorType::Red, 23, 5, 24);  // touches 22_0_0 only
+    map->CreateANewBall(EBallType::Color, EColorType::Red, 30, 0, 0);   // touches nothing
+    EXPECT_EQ(map->GetLinkedBalls().size(), 24u);
+    const auto loose = map->GetUnlinkedBalls();
+    ASSERT_EQ(loose.size(), 1u);
+    EXPECT_EQ(loose[0]->mLayer, 30);
+}
+
+}  // namespace
+}  // namespace rs::test

@@ -244,6 +244,7 @@ TEST_F(ScenarioTest, BotWinsLevelOneAndTheWinIsSaved) {
     EXPECT_GE(GlobalData::sCurPassedLevel, std::max(passedBefore, 1));
     // A fresh start reads the same progress back from the store.
     FreshWorld();
+    ASSERT_TRUE(Settings::Open());
     ASSERT_TRUE(GlobalObjs::CreateAndStart());
     EXPECT_EQ(GlobalData::GetLevelStars(1), stars);
     EXPECT_EQ(GlobalData::GetLevelScore(1), score);

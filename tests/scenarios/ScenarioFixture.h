@@ -14,6 +14,7 @@
 #include "board/GameMap.h"
 #include "platform/Paths.h"
 #include "platform/Random.h"
+#include "platform/settings/Settings.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
@@ -83,6 +84,7 @@ protected:
     void Start(int level, std::uint64_t seed = 7) {
         FreshWorld();
         Random::Seed(seed);
+        ASSERT_TRUE(Settings::Open());
         ASSERT_TRUE(GlobalObjs::CreateAndStart());
         GameLogic::LoadLevelData(static_cast<std::uint16_t>(level));
         ASSERT_EQ(GameLogic::sLevelID, level);

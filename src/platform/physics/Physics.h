@@ -38,6 +38,7 @@ class SceneObject;
 namespace physics_detail {
 struct BodyProxy;
 struct ColliderProxy;
+struct Access;
 }  // namespace physics_detail
 
 // Axes held still by a rigid body. Only x, y and the turn about z exist in the plane; the z
@@ -59,7 +60,7 @@ class RigidBody : public Component {
 public:
     ~RigidBody() override;
 
-    // Kinematic bodies move only with their transform (or a velocity set on them).
+    // Kinematic bodies move only with their transform, never by a velocity.
     bool IsKinematic() const { return mKinematic; }
     void SetKinematic(bool kinematic);
     bool UseGravity() const { return mUseGravity; }
@@ -112,7 +113,7 @@ public:
 
 private:
     friend class Physics;
-    friend struct physics_detail::BodyProxy;
+    friend struct physics_detail::Access;
     void Changed();
 
     bool mKinematic = false;
@@ -151,6 +152,7 @@ protected:
 
 private:
     friend class Physics;
+    friend struct physics_detail::Access;
     bool mTrigger = false;
     Vec2 mOffset{};
     physics_detail::ColliderProxy* mProxy = nullptr;

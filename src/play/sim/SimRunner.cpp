@@ -11,6 +11,7 @@
 #include "platform/Random.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/resources/Resources.h"
+#include "platform/settings/Settings.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "play/GS_Game.h"
@@ -75,6 +76,9 @@ int SimRunner::Run(const SimOptions& o, std::ostream& out, std::ostream& err, Si
     }
     FreshWorld();
     Random::Seed(o.seed);
+    // The saves of a run go to the data folder the caller chose (the command picks a scratch one).
+    if (!Settings::IsOpen() && !Settings::Open())
+        err << "reefspin sim: the save store could not be opened; progress of this run is not kept\n";
     if (!GlobalObjs::CreateAndStart()) {
         err << "reefspin sim: the game data could not be loaded (see the log)\n";
         return 1;
@@ -198,6 +202,8 @@ int SimRunner::Run(const SimOptions& o, std::ostream& out, std::ostream& err, Si
     }
     if (frames >= frameLimit && res.result == "NotYet") err << "reefspin sim: stopped at the frame limit\n";
     if (outcome) *outcome = res;
+    // Routines still waiting (falling balls, fish idles) end with the world.
+    FreshWorld();
     return 0;
 }
 

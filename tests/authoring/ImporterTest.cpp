@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "authoring/TestLevel.h"
+#include "board/BoardTestSupport.h"
+
+namespace rs::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// An 11 x 11 grid with the centre at row 5, column 5 and the given cells set.
+std::vector<int> Grid(std::initializer_list<std::tuple<int, int, int>> cells, int n = 11) {
+    std::vector<int> g(static_cast<std::size_t>(n * n), 0);
+    g[5 * n + 5] = -1;
+    for (auto [r, j, code] : cells) g[static_cast<std::size_t>(r * n + j)] = code;
+    return g;
+}
+
+json Convert(TestLevel& tl, const json& level) {
+    auto text = tl.ConvertLevelText(level.dump(), 0);
+    return text ? json::parse(*text) : json();
+}
+
+TEST(Importer, CellsFindTheirRingSlots) {
+    TestLevel tl;
+    struct Case {
+        int dr, dj;
+        const char* id;
+    };
+    const Case cases[] = {{0, 2, "0_2_0"},  {0, -2, "0_5_0"}, {-2, 0, "0_0_0"}, {-2, 1, "0_0_1"},
+                          {-2, 2, "0_1_0"}, {2, -1, "0_3_1"}, {-3, 0, "1_0_0"}, {0, 3, "1_2_0"},
+                          {0, 1, ""},       {-1, 0, ""}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(tl.ConvertLevel(Grid({{5 + c.dr, 5 + c.dj, 1}})));
+        const TestLevel::Cell* cell = nullptr;
+        for (const auto& k : tl.Cells())
+            if (k.code == 1) cell = &k;
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(tl.GetBallIDByPosition(cell->position, {}), c.id) << c.dr << "," << c.dj;
+    }
+}
+
+TEST(Importer, EveryRingCellLandsOnItsLayerOnce) {
+    TestLevel tl;
+    std::vector<int> g(121, 5);
+    g[5 * 11 + 5] = -1;
+    ASSERT_TRUE(tl.ConvertLevel(g));
+    std::set<std::string> ids;
+    for (const auto& c : tl.Cells()) {
+        const int dq = c.column - 5, dr = c.row - 5;
+        const int d = (std::abs(dq) + std::abs(dr) + std::abs(dq + dr)) / 2;
+        if (d < 2 || d > 5) continue;
+        const std::string id = tl.GetBallIDByPosition(c.position, {});
+        ASSERT_FALSE(id.empty()) << c.name;
+        EXPECT_EQ(id.substr(0, id.find('_')), std::to_string(d - 2)) << c.name;
+        EXPECT_TRUE(ids.insert(id).second) << id;
+    }
+    EXPECT_EQ(ids.size(), 12u + 18u + 24u + 30u);
+}
+
+TEST(Importer, GridSizeIsTheWholeSquareRoot) {
+    TestLevel tl;
+    std::vector<int> g(400, 0);
+    g[0] = -1;
+    tl.ConvertLevel(g);
+    EXPECT_EQ(tl.NumberRow(), 20);
+    g.resize(399);
+    g[19 * 19] = 3;  // beyond 19 x 19: ignored
+    tl.ConvertLevel(g);
+    EXPECT_EQ(tl.NumberRow(), 19);
+    for (const auto& c : tl.Cells()) EXPECT_NE(c.code, 3);
+}
+
+TEST(Importer, OutputKeysOrderAndKinds) {
+    TestLevel tl;
+    json level = {{"lowFriction", true},
+                  {"numColors", 3},
+                  {"startingNewBubbles", {1, 2}},
+                  {"rockProbability", 0.2},
+                  {"punishmentUpperLimit", 5},
+                  {"numPunishmentBubbles", 2},
+                  {"layout", Grid({{3, 5, 2}, {3, 6, 7}, {3, 7, 9}, {5, 7, -2}, {7, 4, -3}, {7, 3, -4}, {5, 3, -8}, {5, 2, -2}})}};
+    LogCapture log;
+    const auto text = tl.ConvertLevelText(level.dump(), 0);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->rfind(R"({"Center":{"Position":[0,0,0]},"PunishmentUpperLimit":5,"NumPunishmentBubbles":2,)"
+                          R"("RockProbability":0.2,"StartingNewBubbles":[1,2],"LowFriction":true,"NumColors":3,"BallList":[)"
+                          R"({"BallType":0,"ColorType":2,"Layer":0,"Phase":0,"Index":0},)",
+                          0),
+              0u)
+        << *text;
+    const json out = json::parse(*text);
+    std::vector<std::pair<int, int>> kinds;
+    for (const auto& b : out["BallList"]) kinds.push_back({b["BallType"], b["ColorType"]});
+    EXPECT_EQ(kinds, (std::vector<std::pair<int, int>>{{0, 2}, {2, 0}, {3, 0}, {7, 0}, {4, 0}, {7, 0}, {8, 0}, {1, 0}}));
+    EXPECT_EQ(out["NumberBallRandom"], 2);
+    const std::string tail = "}],\"NumberBallRandom\":2}";
+    EXPECT_EQ(text->substr(text->size() - tail.size()), tail);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
+
+TEST(Importer, PlainColourLevelHasNoRandomKeys) {
+    TestLevel tl;
+    const json out = Convert(tl, {{"numColors", 2}, {"layout", Grid({{3, 5, 1}, {3, 6, 1}})}});
+    EXPECT_EQ(out["NumberBallRandom"], 0);
+    EXPECT_FALSE(out.contains("IceProbability"));
+    EXPECT_FALSE(out.contains("PunishmentUpperLimit"));
+}
+
+TEST(Importer, GeneratedGrids) {
+    TestLevel tl;
+    for (auto [radius, randoms] : {std::pair{1, 0}, {2, 12}, {3, 30}, {4, 54}}) {
+        const json out = Convert(tl, {{"numColors", 3}, {"numLayers", radius}});
+        EXPECT_EQ(out["NumberBallRandom"], randoms) << radius;
+        EXPECT_EQ(out["BallList"].size(), static_cast<std::size_t>(randoms));
+        for (const auto& b : out["BallList"]) EXPECT_LE(b["Layer"].get<int>(), radius - 2);
+        EXPECT_EQ(tl.NumberRow(), 20);
+    }
+    tl.numberLayer = 2;
+    const auto g = tl.TestAutoGenLevel();
+    EXPECT_EQ(std::count(g.begin(), g.end(), -2), 12);
+    EXPECT_EQ(g[2 * 20 + 2], -1);
+}
+
+TEST(Importer, LevelFailuresNameTheLevelAndTheOthersAreWritten) {
+    const fs::path out = FixtureRoot() / "import_out";
+    fs::remove_all(out);
+    TestLevel tl;
+    tl.outputFolder = out;
+    json levels = json::array();
+    levels.push_back({{"numColors", 2}, {"layout", Grid({{3, 5, 1}})}});
+    levels.push_back({{"numColors", 2}, {"layout", Grid({{3, 5, 8}})}});  // 8 is no cell code
+    levels.push_back({{"layout", Grid({{3, 5, 1}})}});
+    levels.push_back({{"numColors", 2}});
+    levels.push_back({{"numColors", 2}, {"layout", Grid({{4, 5, 1}})}});  // touches the centre
+    levels.push_back({{"numColors", 2}, {"layout", std::vector<int>(9, 1)}});  // no centre
+    levels.push_back("level");
+    tl.textLevel = json{{"levels", levels}}.dump();
+    LogCapture log;
+    const TestLevel::Result r = tl.ReadMap();
+    EXPECT_EQ(r.written, 2);
+    EXPECT_EQ(r.failed, 5);
+    EXPECT_FALSE(r.Ok());
+    EXPECT_TRUE(fs::exists(out / "1.txt"));
+    EXPECT_FALSE(fs::exists(out / "2.txt"));
+    EXPECT_TRUE(fs::exists(out / "5.txt"));
+    EXPECT_TRUE(log.Contains("position 1: row 3, column 5 has the unsupported cell code 8", LogLevel::Error));
+    EXPECT_TRUE(log.Contains("position 2 has no \"numColors\"", LogLevel::Error));
+    EXPECT_TRUE(log.Contains("position 3 has neither \"layout\" nor \"numLayers\"", LogLevel::Error));
+    EXPECT_TRUE(log.Contains("position 5 has no centre cell", LogLevel::Error));
+    EXPECT_TRUE(log.Contains("7,4,1", LogLevel::Warning));  // the cell that found no slot, by name
+    EXPECT_EQ(json::parse(std::ifstream(out / "5.txt"))["BallList"].size(), 0u);
+
+    // A range and a first number.
+    fs::remove_all(out);
+    tl.indexStart = 4;
+    tl.indexEnd = 4;
+    tl.numberFrom = 12;
+    EXPECT_TRUE(tl.ReadMap().Ok());
+    EXPECT_TRUE(fs::exists(out / "16.txt"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
+
+    for (const char* bad : {"", "[]", "{\"levels\":3}", "{\"levels\":[1,"}) {
+        tl.textLevel = bad;
+        EXPECT_FALSE(tl.ReadMap().listOk) << bad;
+    }
+}
+
+TEST(Importer, ImportedMapLoadsOnTheBoard) {
+    FreshWorld();
+    StaticDataMgr::ResetForTests();
+    Paths::SetAssetDir(MakeAssets(64));
+    SetLevelRecords({{1, 3}});
+    TestLevel tl;
+    tl.outputFolder = Paths::AssetDir() / "RingMaps";
+    tl.textLevel = json{{"levels", {{{"numColors", 3}, {"punishmentUpperLimit", 4}, {"numPunishmentBubbles", 2},
+                                     {"iceProbability", 0.5}, {"numLayers", 3}}}}}.dump();
+    ASSERT_TRUE(tl.ReadMap().Ok());
+    SceneObject& obj = World::Create("GameMap");
+    GameMap& map = obj.Add<GameMap>();
+    LogCapture log;
+    map.LoadMap("1");
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_EQ(map.GetBallCount(), 30);
+    EXPECT_EQ(map.GetTypedBallCount(EBallType::Ice, EColorType::Rand), 15);
+    FreshWorld();
+    StaticDataMgr::ResetForTests();
+}
+
+TEST(Importer, NumberingInsertsLevelLabels) {
+    const std::string in = "[\n{\n\"nTimes\":1,\"a\":\"xxxxxxxxxxxxxxxxxxxxxxxxxx\"},\n{\n\"nTimes\":1}]";
+    LogCapture log;
+    const std::string out = TestLevelData::LoadFile(in);
+    // The label goes two characters before the marker.
+    EXPECT_EQ(out, "[\n\"Level_\":1,\n{\n\"nTimes\":1,\"a\":\"xxxxxxxxxxxxxxxxxxxxxxxxxx\"},\n\"Level_\":2,\n{\n\"nTimes\":1}]");
+    EXPECT_TRUE(log.Contains("4-52"));
+    EXPECT_EQ(TestLevelData::LoadFile("no marker"), "no marker");
+    // Past 999 levels the label outgrows the 15-character step; every marker is still numbered once.
+    std::string many = "[";
+    for (int k = 0; k < 1200; ++k) many += "\n{\n\"nTimes\":1,\"layout\":[" + std::string(60, '0') + "]},";
+    const std::string numbered = TestLevelData::LoadFile(many);
+    EXPECT_NE(numbered.find("\"Level_\":1200,"), std::string::npos);
+    EXPECT_EQ(numbered.find("\"Level_\":1201,"), std::string::npos);
+}
+
+TEST(Importer, CommandLine) {
+    const char* bin = std::getenv("REEFSPIN_BIN");
+    if (!bin) GTEST_SKIP() << "REEFSPIN_BIN is not set";
+    const fs::path dir = FixtureRoot() / "cli";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "list.json") << json{{"levels", {{{"numColors", 2}, {"layout", Grid({{3, 5, 1}})}},
+                                                         {{"numColors", 2}, {"layout", Grid({{3, 5, 99}})}}}}}.dump();
+    const std::string base = std::string(bin) + " import " + (dir / "list.json").string() + " --out " + (dir / "out").string();
+    EXPECT_NE(std::system((base + " > /dev/null 2>&1").c_str()), 0);
+    EXPECT_TRUE(fs::exists(dir / "out" / "1.txt"));
+    EXPECT_EQ(std::system((base + " --to 0 --number-from 7 > /dev/null 2>&1").c_str()), 0);
+    EXPECT_TRUE(fs::exists(dir / "out" / "7.txt"));
+    std::ofstream(dir / "n.json") << "[\n{\n\"nTimes\":1}]";
+    EXPECT_EQ(std::system((std::string(bin) + " import number " + (dir / "n.json").string() + " " +
+                           (dir / "n2.json").string() + " > /dev/null 2>&1").c_str()),
+              0);
+    EXPECT_TRUE(fs::exists(dir / "n2.json"));
+}
+
+}  // namespace
+}  // namespace rs::test

@@ -1,0 +1,200 @@
+// Ray casts and sphere sweeps against hand-worked geometry.
+#include <cmath>
+
+#include "PhysicsTestUtil.h"
+#include "platform/Log.h"
+
+namespace rs::test {
+namespace {
+
+class Queries : public PhysicsTest {};
+
+TEST_F(Queries, RayHitsNearestCircleAtAnalyticPoint) {
+    Circle("far", {6, 0}, 0.5f, Layers::Ball);
+    Circle("near", {3, 0.3f}, 0.5f, Layers::Ball);
+    auto hit = Physics::Raycast({0, 0}, {2, 0}, 10, Layers::Bit(Layers::Ball));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->Name(), "near");
+    // x where y = 0 crosses the circle (x-3)^2 + 0.09 = 0.25, entry side.
+    const float x = 3 - std::sqrt(0.25f - 0.09f);
+    EXPECT_NEAR(hit->distance, x, 1e-4f);
+    ExpectNear(hit->point, {x, 0});
+    ExpectNear(hit->normal, Vec2{x - 3, -0.3f} / 0.5f);
+    EXPECT_EQ(hit->ref, hit->object->Ref());
+}
+
+TEST_F(Queries, RayRespectsLengthMaskTriggersAndStartInside) {
+    Circle("ball", {3, 0}, 0.5f, Layers::Ball);
+    SceneObject& trig = Circle("trigger", {1.5f, 0}, 0.25f, Layers::Ball);
+    trig.Get<CircleCollider>()->SetTrigger(true);
+
+    auto hitTrigger = Physics::Raycast({0, 0}, {1, 0}, 10, Layers::Bit(Layers::Ball));
+    ASSERT_TRUE(hitTrigger);
+    EXPECT_EQ(hitTrigger->object->Name(), "trigger");
+    auto solid = Physics::Raycast({0, 0}, {1, 0}, 10, Layers::Bit(Layers::Ball), QueryTriggers::Ignore);
+    ASSERT_TRUE(solid);
+    EXPECT_EQ(solid->object->Name(), "ball");
+    EXPECT_NEAR(solid->distance, 2.5f, 1e-4f);
+
+    EXPECT_FALSE(Physics::Raycast({0, 0}, {1, 0}, 2.49f, Layers::Bit(Layers::Ball), QueryTriggers::Ignore));
+    EXPECT_FALSE(Physics::Raycast({0, 0}, {1, 0}, 10, Layers::Bit(Layers::Wall)));
+    // Starting inside the ball: it is not hit, nothing behind it either.
+    EXPECT_FALSE(Physics::Raycast({3, 0}, {1, 0}, 10, Layers::All));
+}
+
+TEST_F(Queries, RayHitsRotatedBoxFace) {
+    // A wall 1 thick turned 90°: its long side faces the ray.
+    Box("RightWall", {5, 0}, {10, 1}, 90);
+    auto hit = Physics::Raycast({0, 1}, {1, 0}, 20, Layers::Bit(Layers::Wall));
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 4.5f, 1e-4f);
+    ExpectNear(hit->point, {4.5f, 1});
+    ExpectNear(hit->normal, {-1, 0});
+}
+
+TEST_F(Queries, SweepListsEveryHitInOrderWithCentresAndPoints) {
+    const float r = 0.32f;
+    Circle("b3", {6, 0}, r, Layers::Ball);
+    Circle("b1", {2, 0.4f}, r, Layers::Ball);
+    Circle("b2", {4, -0.5f}, r, Layers::Ball);
+    Circle("centre", {5, 3}, 1, Layers::BallCenter);  // off the path
+    Circle("wide", {8, 0.7f}, r, Layers::Ball);      // 0.7 off the path: just out of reach
+
+    auto hits = Physics::SphereCastAll({0, 0}, r, {1, 0}, 7, Layers::Mask({"Ball", "BallCenter"}));
+    ASSERT_EQ(hits.size(), 3u);
+    const struct {
+        const char* name;
+        Vec2 c;
+    } expect[] = {{"b1", {2, 0.4f}}, {"b2", {4, -0.5f}}, {"b3", {6, 0}}};
+    const float R = 2 * r;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(expect[i].name);
+        EXPECT_EQ(hits[i].object->Name(), expect[i].name);
+        const Vec2 c = expect[i].c;
+        const float t = c.x - std::sqrt(R * R - c.y * c.y);
+        EXPECT_NEAR(hits[i].distance, t, 1e-4f);
+        ExpectNear(hits[i].centroid, {t, 0});
+        const Vec2 n = (Vec2{t, 0} - c) / R;
+        ExpectNear(hits[i].normal, n);
+        ExpectNear(hits[i].point, c + n * r);
+    }
+    // The length cuts the list; 0.7 off-axis is beyond 2r = 0.64 and never touched.
+    auto longer = Physics::SphereCastAll({0, 0}, r, {1, 0}, 20, Layers::Bit(Layers::Ball));
+    EXPECT_EQ(longer.size(), 3u);
+    auto shorter = Physics::SphereCastAll({0, 0}, r, {1, 0}, 3, Layers::Bit(Layers::Ball));
+    ASSERT_EQ(shorter.size(), 1u);
+    EXPECT_EQ(shorter[0].object->Name(), "b1");
+}
+
+TEST_F(Queries, SweepStartingInsideReportsDistanceZeroFirst) {
+    Circle("inside", {0.3f, 0}, 0.32f, Layers::Ball);
+    Circle("ahead", {3, 0}, 0.32f, Layers::Ball);
+    auto hits = Physics::SphereCastAll({0, 0}, 0.32f, {1, 0}, 5, Layers::Bit(Layers::Ball));
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].object->Name(), "inside");
+    EXPECT_EQ(hits[0].distance, 0.0f);
+    ExpectNear(hits[0].centroid, {0, 0});
+    EXPECT_EQ(hits[1].object->Name(), "ahead");
+    EXPECT_NEAR(hits[1].distance, 3 - 0.64f, 1e-4f);
+    auto first = Physics::SphereCast({0, 0}, 0.32f, {1, 0}, 5, Layers::Bit(Layers::Ball));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->object->Name(), "inside");
+}
+
+TEST_F(Queries, SweepAgainstBoxFaceAndCorner) {
+    // Box spanning x in [4,6], y in [-1,1].
+    Box("TopWall", {5, 0}, {2, 2});
+    const float r = 0.5f;
+    struct Case {
+        const char* what;
+        Vec2 origin, dir;
+        float distance;
+        Vec2 point;
+    } cases[] = {
+        {"face", {0, 0.5f}, {1, 0}, 3.5f, {4, 0.5f}},
+        // Passes above the top-left corner by 0.3 of its 0.5 radius: touches the corner (4, 1).
+        {"corner", {0, 1.3f}, {1, 0}, 4 - std::sqrt(0.25f - 0.09f), {4, 1}},
+        {"from above", {5.5f, 4}, {0, -1}, 2.5f, {5.5f, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto hits = Physics::SphereCastAll(c.origin, r, c.dir, 10, Layers::Bit(Layers::Wall));
+        ASSERT_EQ(hits.size(), 1u);
+        EXPECT_NEAR(hits[0].distance, c.distance, 1e-4f);
+        ExpectNear(hits[0].point, c.point);
+        ExpectNear(hits[0].centroid, c.origin + c.dir * c.distance);
+        EXPECT_NEAR((hits[0].centroid - hits[0].point).Length(), r, 1e-4f);
+    }
+    EXPECT_TRUE(Physics::SphereCastAll({0, 1.6f}, r, {1, 0}, 10, Layers::Bit(Layers::Wall)).empty());
+    auto inside = Physics::SphereCastAll({3.7f, 0}, r, {-1, 0}, 10, Layers::Bit(Layers::Wall));
+    ASSERT_EQ(inside.size(), 1u);
+    EXPECT_EQ(inside[0].distance, 0.0f);
+    ExpectNear(inside[0].point, {4, 0});
+}
+
+TEST_F(Queries, ScaledAndParentedCollidersUseWorldGeometry) {
+    SceneObject& parent = World::Create("parent");
+    parent.SetPosition({10, 0, 0});
+    parent.SetLocalScale(2);
+    parent.SetRotationZ(90);
+    // Local (1, 0) of a parent turned 90° and scaled 2 is world (10, 2); radius 0.25 × 2.
+    Circle("child", {1, 0}, 0.25f, Layers::Ball, &parent);
+    auto hit = Physics::Raycast({0, 2}, {1, 0}, 20, Layers::Bit(Layers::Ball));
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 9.5f, 1e-3f);
+}
+
+TEST_F(Queries, LayerChangeAtRunTimeIsSeenByMasks) {
+    SceneObject& b = Circle("punish", {3, 0}, 0.32f, Layers::FlyBall);
+    EXPECT_FALSE(Physics::Raycast({0, 0}, {1, 0}, 10, Layers::Bit(Layers::Ball)));
+    b.SetLayer("Ball");
+    EXPECT_TRUE(Physics::Raycast({0, 0}, {1, 0}, 10, Layers::Bit(Layers::Ball)));
+    Physics::Step(kStep);
+    EXPECT_TRUE(Physics::Raycast({0, 0}, {1, 0}, 10, Layers::Bit(Layers::Ball)));
+    EXPECT_FALSE(Physics::Raycast({0, 0}, {1, 0}, 10, Layers::Bit(Layers::FlyBall)));
+}
+
+TEST_F(Queries, HiddenAndNewCollidersAreSeenAtOnce) {
+    SceneObject& b = Circle("b", {3, 0}, 0.32f);
+    EXPECT_TRUE(Physics::Raycast({0, 0}, {1, 0}, 10));
+    b.SetActive(false);
+    EXPECT_FALSE(Physics::Raycast({0, 0}, {1, 0}, 10));
+    b.SetActive(true);
+    EXPECT_TRUE(Physics::Raycast({0, 0}, {1, 0}, 10));
+    World::DestroyImmediate(b);
+    EXPECT_FALSE(Physics::Raycast({0, 0}, {1, 0}, 10));
+    EXPECT_EQ(Physics::ColliderCount(), 0);
+}
+
+TEST_F(Queries, BadInputIsRefusedWithAnError) {
+    Circle("b", {3, 0}, 0.32f);
+    const float nan = std::nanf("");
+    const float inf = INFINITY;
+    struct Case {
+        const char* what;
+        Vec2 origin, dir;
+        float len, radius;
+    } cases[] = {
+        {"negative length", {0, 0}, {1, 0}, -1, 0.1f},
+        {"nan origin", {nan, 0}, {1, 0}, 5, 0.1f},
+        {"infinite direction", {0, 0}, {inf, 0}, 5, 0.1f},
+        {"nan length", {0, 0}, {1, 0}, nan, 0.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        EXPECT_FALSE(Physics::Raycast(c.origin, c.dir, c.len));
+        EXPECT_TRUE(Physics::SphereCastAll(c.origin, c.radius, c.dir, c.len).empty());
+        EXPECT_GE(log.Entries().size(), 2u);
+        for (const auto& e : log.Entries()) EXPECT_EQ(e.level, LogLevel::Error);
+    }
+    LogCapture log;
+    EXPECT_TRUE(Physics::SphereCastAll({0, 0}, -0.1f, {1, 0}, 5).empty());
+    EXPECT_TRUE(Physics::SphereCastAll({0, 0}, nan, {1, 0}, 5).empty());
+    EXPECT_EQ(log.Entries().size(), 2u);
+    // An infinite length is a ray without end, as game code likes to write it.
+    EXPECT_TRUE(Physics::Raycast({0, 0}, {1, 0}, inf));
+}
+
+}  // namespace
+}  // namespace rs::test
