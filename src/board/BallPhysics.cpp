@@ -4,7 +4,7 @@
 
 // The physics world's implementation joins the library in its own branch; until it is merged
 // here the board keeps only what its rules read back (the centre's drag).
-// #define RS_BOARD_USE_PHYSICS 1
+#define RS_BOARD_USE_PHYSICS 1
 
 #ifdef RS_BOARD_USE_PHYSICS
 #include "platform/physics/Physics.h"

@@ -45,8 +45,8 @@ void GameMap::RestoreFromSnapshot(const MapSnapshot& snapshot, bool /*usingAngle
         else CreateANewBall(record.mBallType, record.mColorType, record.mLayer, record.mPhase, record.mIndex);
     }
     std::vector<Ball*> extra;
-    mBallDic.ForEach([&](const std::string& id, Ball* b) {
-        if (!snapshot.Contains(id)) extra.push_back(b);
+    mBallDic.ForEachWithAddress([&](const std::string&, const SlotAddress& a, Ball* b) {
+        if (!snapshot.Contains(a.layer, a.phase, a.index)) extra.push_back(b);
     });
     for (Ball* b : extra) DeleteBall(*b, false);
     if (mShooter) mShooter->RestoreLastQueue(snapshot);

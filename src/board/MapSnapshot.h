@@ -1,7 +1,7 @@
 #pragma once
 // What undo needs to put a board back: every ball, the centre's position and turn, the queue.
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -24,11 +24,13 @@ public:
     // Adds the ball under the id of its stored address; logs "Ball ID already exists:" + id and
     // keeps the first when the id is taken.
     void AddBall(const Ball& ball);
-    bool Contains(const std::string& id) const { return mIndex.contains(id); }
-    const BallSignificantData* Find(const std::string& id) const;
+    bool Contains(const std::string& id) const;
+    bool Contains(int layer, int phase, int index) const;
 
 private:
-    std::unordered_map<std::string, std::size_t> mIndex;
+    // Ids present: canonical slots by flat index, any others by text.
+    std::vector<bool> mFlat;
+    std::unordered_set<std::string> mOther;
 };
 
 }  // namespace rs

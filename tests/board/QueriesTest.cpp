@@ -364,3 +364,60 @@ TEST_F(LinkedEdges, LinksReachPastTheSearchedLayers) {
 
 }  // namespace
 }  // namespace rs::test
+
+#include "platform/physics/Physics.h"
+#include "play/EventMgr.h"
+
+namespace rs::test {
+namespace {
+
+class BoardPhysics : public BoardTest {
+protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        Physics::Install();
+        map->InitEmptyMap("1", {}, false);
+    }
+};
+
+TEST_F(BoardPhysics, FallingBallsDropAsTriggers) {
+    Ball* b = map->CreateANewBall(EBallType::Color, EColorType::Red, 0, 0, 0);
+    ASSERT_TRUE(b->Object().Get<RigidBody>()->IsKinematic());
+    const float y0 = b->Object().Position().y;
+    map->DeleteBall(*b, true);
+    EXPECT_TRUE(b->Object().Get<CircleCollider>()->IsTrigger());
+    EXPECT_FALSE(b->Object().Get<RigidBody>()->IsKinematic());
+    EXPECT_TRUE(b->Object().Get<RigidBody>()->UseGravity());
+    FrameLoop::RunFrames(30);
+    EXPECT_LT(b->Object().Position().y, y0 - 0.5f);
+    // Back on the board later: a fixed, solid part of the cluster again.
+    FrameLoop::RunFrames(60);
+    Ball* again = map->CreateANewBall(EBallType::Color, EColorType::Red, 0, 0, 1);
+    ASSERT_EQ(again, b);
+    EXPECT_TRUE(again->Object().Get<RigidBody>()->IsKinematic());
+    EXPECT_FALSE(again->Object().Get<CircleCollider>()->IsTrigger());
+    EXPECT_FALSE(again->mIsFlyBall);
+}
+
+TEST_F(BoardPhysics, BoardBallsReportWallTouchesFlyingOnesDoNot) {
+    EventMgr::mInstance = &World::Create("EventMgr").Add<EventMgr>();
+    int hits = 0;
+    EventMgr::AddEventHandler("BallHitWall", EventCallBack::Of(this, "t", [&](const std::any&) { ++hits; }));
+    SceneObject& wall = World::Create("right");
+    wall.SetLayer(Layers::Wall);
+    wall.SetTag("Wall");
+    wall.Add<BoxCollider>(Vec2{1, 10});
+    wall.SetPosition({1.7f, 0.85f, 0});  // over 0_1_0
+    map->CreateANewBall(EBallType::Color, EColorType::Red, 0, 1, 0);
+    LogCapture log;
+    FrameLoop::RunFrames(3);
+    EXPECT_EQ(hits, 1);
+    EXPECT_TRUE(log.Contains("BallHitWall"));
+    Ball* flying = map->CreateANewBall(EBallType::Color, EColorType::Red, 0, 1, 1);
+    flying->mIsFlyBall = true;
+    FrameLoop::RunFrames(3);
+    EXPECT_EQ(hits, 1);
+}
+
+}  // namespace
+}  // namespace rs::test
