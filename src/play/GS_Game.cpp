@@ -33,6 +33,9 @@
 #include "progress/GuideMgr.h"
 #include "progress/ItemMgr.h"
 #include "progress/UnlockMgr.h"
+#include "progress/ui/LevelInterface.h"
+#include "progress/ui/ScoreBar.h"
+#include "progress/ui/UseItemTip.h"
 
 namespace rs {
 
@@ -102,6 +105,7 @@ void GS_Game::LoadMap() {
     mMap->LoadMap(std::to_string(GameLogic::sLevelID));
     mLoaded = true;
     GameLogic::SetMapBallCount(mMap->GetComboableBallCount());
+    ScoreBar::SetMaxBallCount(mMap->GetComboableBallCount());
     if (Shooter* shooter = Shooter::mInstance) {
         shooter->SetGameMap(mMap);
         shooter->SetBallMaxLength(mMap->numberMaxBall);
@@ -127,7 +131,7 @@ void GS_Game::PushCenter(Vec3 force, Vec3 at) {
 
 Routine GS_Game::ShowLaserTipLater() {
     co_await WaitSeconds(1.0f);
-    if (m_UseLaserTip) m_UseLaserTip->SetActive(true);
+    if (m_UseLaserTip) UseItemTip::ShowOn(*m_UseLaserTip.Get());
 }
 
 Routine GS_Game::ShowHandLater() {
@@ -524,6 +528,7 @@ Routine GS_Game::ComboBalls(std::vector<Ball*> comboBalls, std::vector<Ball*> ic
         const int left = mMap->GetComboableBallCount();
         if (Logic()) {
             Logic()->UpdateStars(left);
+            ScoreBar::SetBallCount(left);
             FishMgr::SetFishCount(Logic()->mCurStar);
         }
         if (Shooter::mInstance) Shooter::mInstance->UpdateQueueColors();
@@ -576,7 +581,7 @@ Routine GS_Game::ShakeBall(Ball* ball, Vec3 shakeDirInLocalSpcace) {
 }
 
 void GS_Game::OnBallWillCollideEvent(const std::any&) {
-    if (OwnedItems(GameConst::SPIN_GAME_ID) >= 1 && m_UseSpinTip) m_UseSpinTip->SetActive(true);
+    if (OwnedItems(GameConst::SPIN_GAME_ID) >= 1 && m_UseSpinTip) UseItemTip::ShowOn(*m_UseSpinTip.Get());
 }
 
 // --- turns ------------------------------------------------------------------------------------
@@ -811,13 +816,10 @@ void GS_Game::UseSpinToContinue() {
 
 // --- buttons ----------------------------------------------------------------------------------
 
-void GS_Game::OnReturnBtn() {
-    // The menu scene and its transition come with the menus; until then the level map is "Menu".
-    if (World::HasScene("Menu")) World::OpenScene("Menu");
-}
+void GS_Game::OnReturnBtn() { LevelButtons::OnReturnBtn(); }
 
-void GS_Game::OnShopBtn() { Log::Info("GS_Game:Shop is not available in this scene yet"); }
+void GS_Game::OnShopBtn() { LevelButtons::OnShopBtn(); }
 
-void GS_Game::OnShareBtn() {}
+void GS_Game::OnShareBtn() { LevelButtons::OnShareBtn(); }
 
 }  // namespace rs

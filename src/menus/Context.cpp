@@ -1,0 +1,39 @@
+#include "menus/Context.h"
+
+#include "menus/GUIManager.h"
+#include "platform/Log.h"
+#include "platform/scene/World.h"
+#include "platform/ui/MessagePopup.h"
+#include "progress/GlobalData.h"
+
+namespace rs {
+
+bool Context::BuyWithGem(std::int32_t numberGem, const std::function<void()>& onComplete) {
+    if (GlobalData::sGem >= numberGem) {
+        GlobalData::AddGem(-numberGem);
+        if (onComplete) onComplete();
+        return true;
+    }
+    MessagePopup::Show(kNotEnoughGemsTitle, kNotEnoughGemsText, kGoToShopLabel, [] { GoToShopGem(); });
+    return false;
+}
+
+void Context::GoToShopGem() {
+    if (ShopPanel* shop = GUIManager::Shop()) shop->GoToPanelGem();
+}
+
+void Context::GoToShopItem() {
+    if (ShopPanel* shop = GUIManager::Shop()) shop->ShowPowerShop();
+}
+
+void Context::LoadMenuOnLevelPage() {
+    sJumpToLevelPageAtStartup = true;
+    if (World::HasScene("Menu")) World::OpenScene("Menu");
+    else Log::Warning("Context:No scene named Menu");
+}
+
+void Context::GoToShop() {
+    if (ShopPanel* shop = GUIManager::Shop()) shop->ShowShop();
+}
+
+}  // namespace rs

@@ -1,0 +1,31 @@
+#pragma once
+// Game-wide operations that screens share: every gem payment, and opening the shop.
+#include <cstdint>
+#include <functional>
+
+namespace rs {
+
+class Context {
+public:
+    static constexpr const char* kNotEnoughGemsTitle = "Not enough gems!";
+    static constexpr const char* kNotEnoughGemsText = "You're out of gems. Visit the Shop to get some more!";
+    static constexpr const char* kGoToShopLabel = "Go to Shop";
+
+    // With at least `numberGem` gems: takes them (saved at once) and runs `onComplete`; true.
+    // Otherwise the "Not enough gems!" popup offers the shop; nothing is taken; false.
+    static bool BuyWithGem(std::int32_t numberGem, const std::function<void()>& onComplete);
+    // Opens the shop panel scrolled to its gem section.
+    static void GoToShopGem();
+    // Opens the shop panel on its item section.
+    static void GoToShopItem();
+    // Opens the shop panel at its top.
+    static void GoToShop();
+
+    // Set before "Menu" is loaded from a level: the menu opens on the level page. The menu
+    // machine reads and clears it when it starts.
+    static inline bool sJumpToLevelPageAtStartup = false;
+    // Opens "Menu" on the level page (when the scene exists).
+    static void LoadMenuOnLevelPage();
+};
+
+}  // namespace rs

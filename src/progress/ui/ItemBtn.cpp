@@ -1,0 +1,85 @@
+#include "progress/ui/ItemBtn.h"
+
+#include <string>
+
+#include "menus/Context.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/MessagePopup.h"
+#include "platform/ui/Text.h"
+#include "play/EventMgr.h"
+#include "progress/ItemMgr.h"
+#include "progress/UnlockMgr.h"
+#include "progress/ui/UseItemTip.h"
+
+namespace rs {
+namespace {
+constexpr Color kNormalLook = Color::White();
+constexpr Color kGreyLook = Color::Rgb255(110, 110, 110);
+std::int32_t CountOf(std::int32_t id) { return ItemMgr::mInstance ? ItemMgr::mInstance->GetItemCnt(id) : 0; }
+}  // namespace
+
+void ItemBtn::OnCreate() {
+    if (m_CDText) m_CDText->Object().SetActive(false);
+    RefreshCount();
+    mIsItemUnlocked = UnlockMgr::IsUnlocked(m_LockID);
+    if (!mIsItemUnlocked) SetGrey(true);
+}
+
+void ItemBtn::OnShow() {
+    EventMgr::AddEventHandler("ItemCountChanged", EventCallBack::Of(this, &ItemBtn::RefreshCount));
+}
+
+void ItemBtn::OnHide() {
+    EventMgr::RemoveEventHandler("ItemCountChanged", EventCallBack::Of(this, &ItemBtn::RefreshCount));
+}
+
+bool ItemBtn::CDTextShown() const { return m_CDText && m_CDText->Object().ActiveSelf(); }
+
+void ItemBtn::RefreshCount() {
+    if (mCountText) mCountText->text = std::to_string(CountOf(m_ItemID));
+}
+
+void ItemBtn::SetGrey(bool grey) {
+    mGrey = grey;
+    if (mItemBtnImage) mItemBtnImage->color = grey ? kGreyLook : kNormalLook;
+}
+
+void ItemBtn::ShowTip(const std::string& strRef) {
+    if (m_ItemTip) m_ItemTip->Show(strRef);
+}
+
+void ItemBtn::OnItemClicked() {
+    ItemMgr* mgr = ItemMgr::mInstance;
+    if (mIsItemUnlocked || sDebugMode) {
+        if (mgr && mgr->UseItem(m_ItemID)) {
+            if (m_CDText) m_CDText->Object().SetActive(true);
+            RefreshCount();
+        } else if (CountOf(m_ItemID) <= 0) {
+            MessagePopup::Show(kNoItemsTitle, kNoItemsText, Context::kGoToShopLabel, [] { Context::GoToShopItem(); });
+        } else if (mgr && mgr->IsItemUseLimit(m_ItemID)) {
+            ShowTip(kUseLimitTip);
+        }
+        // A running cool-down, or no level: nothing to say.
+        return;
+    }
+    ShowTip(kLockedTip);
+}
+
+void ItemBtn::GoToShopItem() { Context::GoToShopItem(); }
+
+void ItemBtn::Update(float) {
+    if (!CDTextShown()) return;
+    const float cd = ItemMgr::mInstance ? ItemMgr::mInstance->GetItemCD(m_ItemID) : 0.0f;
+    if (cd > 0) {
+        m_CDText->text = std::to_string(static_cast<int>(cd));
+    } else {
+        m_CDText->Object().SetActive(false);
+        RefreshCount();
+    }
+    if (sDebugMode) SetGrey(false);
+    else if (!mIsItemUnlocked) SetGrey(true);
+    else SetGrey(!(ItemMgr::mInstance && ItemMgr::mInstance->CanUseItem(m_ItemID)));
+}
+
+}  // namespace rs
