@@ -13,6 +13,7 @@
 #include "platform/Random.h"
 #include "platform/settings/Settings.h"
 #include "platform/loop/FrameLoop.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "play/FlyBall.h"
@@ -20,7 +21,6 @@
 #include "play/GameLogic.h"
 #include "play/GameScene.h"
 #include "play/GlobalObjs.h"
-#include "play/PlayPhysics.h"
 #include "play/Shooter.h"
 #include "play/Walls.h"
 #include "play/sim/SimRunner.h"
@@ -89,6 +89,7 @@ void BM_FrameFullClusterWithFlight(benchmark::State& state) {
     for (int i = 0; i < 200 && !(GS_Game::mInstance && GS_Game::mInstance->mMap); ++i) FrameLoop::RunFrames(1);
     GS_Game& game = *GS_Game::mInstance;
     SceneObject* centre = game.mMap->GetCenter();
+    RigidBody* body = centre ? centre->Get<RigidBody>() : nullptr;
     for (auto _ : state) {
         if (!game.CurrentFlyBall()) {
             SceneObject* obj = GS_Game::CreateAFlyBallObj(EBallType::Color, EColorType::Red, {-30, 25, 0}, "FlyBall");
@@ -96,7 +97,7 @@ void BM_FrameFullClusterWithFlight(benchmark::State& state) {
             fly->StartFly(obj->Position(), obj->Position() + Vec3{1, 0.01f, 0}, &game);
             game.mFlyBall = fly;
         }
-        if (centre) PlayPhysics::SetAngularVelocity(*centre, {0, 0, 1.0f});
+        if (body) body->SetAngularVelocityZ(1.0f);
         FrameLoop::RunFrames(1);
     }
     state.counters["balls"] = game.mMap->GetBallCount();
@@ -116,6 +117,7 @@ void BM_SimulatedLevelAgainstRealTime(benchmark::State& state) {
         o.aims = {-30, 25, 10, -10, 40, -40, 0, 15};
         o.bot = true;
         o.maxShots = 20;
+        o.keepProgress = false;  // the play loop alone, without the disk
         std::ostringstream out, err;
         SimOutcome res;
         SimRunner::Run(o, out, err, &res);

@@ -2,17 +2,9 @@
 
 #include "platform/scene/SceneObject.h"
 
-// The physics world's implementation joins the library in its own branch; until it is merged
-// here the board keeps only what its rules read back (the centre's drag).
-#define RS_BOARD_USE_PHYSICS 1
-
-#ifdef RS_BOARD_USE_PHYSICS
 #include "platform/physics/Physics.h"
-#endif
 
 namespace rs::BallPhysics {
-
-#ifdef RS_BOARD_USE_PHYSICS
 
 void AddBallBody(SceneObject& ball, float radius) {
     auto& body = ball.Add<RigidBody>();
@@ -27,6 +19,7 @@ void AddCenterBody(SceneObject& centre, float radius) {
     body.SetUseGravity(false);
     body.SetConstraints(RigidBodyConstraints::FreezePosition | RigidBodyConstraints::FreezeRotationX |
                         RigidBodyConstraints::FreezeRotationY);
+    body.SetInertia(kCenterInertia);
     centre.Add<CircleCollider>(radius);
 }
 
@@ -44,6 +37,10 @@ void MakeClusterPart(SceneObject& ball, float radius) {
     }
 }
 
+// The same body as a cluster part: at the top of the scene it is a kinematic body of its own, and
+// it moves only when game code moves it.
+void MakeSelfMoving(SceneObject& ball, float radius) { MakeClusterPart(ball, radius); }
+
 void MakeFalling(SceneObject& ball, Vec2 force) {
     if (auto* body = ball.Get<RigidBody>()) {
         body->SetUseGravity(true);
@@ -52,6 +49,11 @@ void MakeFalling(SceneObject& ball, Vec2 force) {
         body->AddForce(force);
     }
     if (auto* collider = ball.Get<CircleCollider>()) collider->SetTrigger(true);
+}
+
+float ColliderRadius(const SceneObject& ball) {
+    if (const auto* collider = ball.Get<CircleCollider>()) return collider->Radius();
+    return 0.5f;
 }
 
 void SetAngularDrag(SceneObject& centre, float drag) {
@@ -65,29 +67,5 @@ float GetAngularDrag(const SceneObject& centre) {
     if (auto* body = centre.Get<RigidBody>()) return body->AngularDrag();
     return -1;
 }
-
-#else
-
-namespace {
-struct DragNote : Component {
-    float drag = 0;
-};
-}  // namespace
-
-void AddBallBody(SceneObject&, float) {}
-void AddCenterBody(SceneObject& centre, float) {
-    if (!centre.Get<DragNote>()) centre.Add<DragNote>();
-}
-void MakeClusterPart(SceneObject&, float) {}
-void MakeFalling(SceneObject&, Vec2) {}
-void SetAngularDrag(SceneObject& centre, float drag) {
-    if (auto* n = centre.Get<DragNote>()) n->drag = drag;
-}
-float GetAngularDrag(const SceneObject& centre) {
-    if (auto* n = centre.Get<DragNote>()) return n->drag;
-    return -1;
-}
-
-#endif
 
 }  // namespace rs::BallPhysics

@@ -4,18 +4,19 @@
 #include <cmath>
 
 #include "board/Ball.h"
+#include "board/BallPhysics.h"
+#include "platform/physics/Physics.h"
 #include "platform/pool/Pool.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/SceneObject.h"
 #include "play/IFlyBallEventDelegate.h"
 #include "play/PlayEffects.h"
-#include "play/PlayPhysics.h"
 
 namespace rs {
 
 void FlyBall::OnCreate() {
     mBall = Object().Get<Ball>();
-    mBallSize = 2.0f * PlayPhysics::ColliderRadius(Object());
+    mBallSize = 2.0f * BallPhysics::ColliderRadius(Object());
     Object().SetLayer(Layers::FlyBall);
     localScale = Object().LocalScale();
 }
@@ -61,12 +62,14 @@ void FlyBall::MoveStep(float dt) {
 
     static const std::uint32_t kSweepMask = Layers::Mask({"Wall", "Ball", "BallCenter"});
     static const std::uint32_t kWallMask = Layers::Mask({"Wall"});
-    std::vector<PlayPhysics::Hit> hits = PlayPhysics::SphereCastAll(p0, 0.5f * 0.9f * num, dir, s, kSweepMask);
+    // Falling balls are triggers on their way out of the field: the sweep passes through them.
+    std::vector<RaycastHit> hits =
+        Physics::SphereCastAll(p0.xy(), 0.5f * 0.9f * num, dir.xy(), s, kSweepMask, QueryTriggers::Ignore);
 
     // The centre is looked at last, after every ball it could hide.
-    std::vector<PlayPhysics::Hit> ordered;
+    std::vector<RaycastHit> ordered;
     ordered.reserve(hits.size());
-    const PlayPhysics::Hit* centerHit = nullptr;
+    const RaycastHit* centerHit = nullptr;
     for (const auto& h : hits) {
         if (!h.object) continue;
         if (h.object->Layer() == Layers::BallCenter) centerHit = &h;
@@ -80,10 +83,9 @@ void FlyBall::MoveStep(float dt) {
         const int layer = other->Layer();
         if (layer == Layers::Wall) {
             if (other->Name() == mLastHitWall) continue;
-            PlayPhysics::Hit ray;
-            if (PlayPhysics::Raycast(p0, mVelocity, s, kWallMask, ray)) {
+            if (const auto ray = Physics::Raycast(p0.xy(), mVelocity.xy(), s, kWallMask, QueryTriggers::Ignore)) {
                 ++mHitWallCount;
-                self.SetPosition(ray.point);
+                self.SetPosition({ray->point.x, ray->point.y, p0.z});
                 const std::string wallName = other->Name();
                 if (mEventDelegate) mEventDelegate->OnFlyballHitWall(*other, mHitWallCount);
                 // The receiver may have ended the flight and pooled the ball.

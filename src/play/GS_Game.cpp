@@ -5,6 +5,7 @@
 
 #include "audio/SoundMgr.h"
 #include "board/Ball.h"
+#include "board/BallPhysics.h"
 #include "board/FishMgr.h"
 #include "board/GameMap.h"
 #include "board/SceneBg.h"
@@ -12,6 +13,7 @@
 #include "platform/Random.h"
 #include "platform/input/Input.h"
 #include "platform/loop/Time.h"
+#include "platform/physics/Physics.h"
 #include "platform/pool/Pool.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
@@ -24,7 +26,6 @@
 #include "play/FlyBall.h"
 #include "play/GameLogic.h"
 #include "play/PlayEffects.h"
-#include "play/PlayPhysics.h"
 #include "play/PunishBall.h"
 #include "play/Shooter.h"
 #include "play/Walls.h"
@@ -42,6 +43,10 @@ namespace rs {
 namespace {
 GameLogic* Logic() { return GameLogic::mInstance; }
 bool HasResult() { return Logic() && Logic()->mGameResult != EGameResult::NotYet; }
+RigidBody* BodyOf(SceneObject* obj) { return obj ? obj->Get<RigidBody>() : nullptr; }
+void FreezeTurn(SceneObject* centre, bool freeze) {
+    if (RigidBody* body = BodyOf(centre)) body->FreezeRotation(freeze);
+}
 int OwnedItems(int id) { return ItemMgr::mInstance ? ItemMgr::mInstance->GetItemCnt(id) : 0; }
 }  // namespace
 
@@ -126,7 +131,8 @@ void GS_Game::LoadMap() {
 }
 
 void GS_Game::PushCenter(Vec3 force, Vec3 at) {
-    if (SceneObject* c = Center()) PlayPhysics::AddForceAtPosition(*c, force, at);
+    // A force for one step: the body turns about its fixed centre, slowed by its angular drag.
+    if (RigidBody* body = BodyOf(Center())) body->AddForceAtPosition(force.xy(), at.xy());
 }
 
 Routine GS_Game::ShowLaserTipLater() {
@@ -267,7 +273,7 @@ SceneObject* GS_Game::CreateAFlyBallObj(EBallType ballType, EColorType colortype
         return nullptr;
     }
     obj->SetParent(nullptr);
-    PlayPhysics::MakeSelfMovingBall(*obj);
+    BallPhysics::MakeSelfMoving(*obj, GameMap::BallDiameter() * 0.5f);
     obj->SetName(name);
     obj->SetPosition(pos);
     if (mInstance && mInstance->Center()) obj->SetLocalScale(mInstance->Center()->LocalScale());
@@ -283,7 +289,7 @@ SceneObject* GS_Game::CreateABallObj(EBallType ballType, EColorType colortype, V
         return nullptr;
     }
     obj->SetParent(nullptr);
-    PlayPhysics::MakeSelfMovingBall(*obj);
+    BallPhysics::MakeSelfMoving(*obj, GameMap::BallDiameter() * 0.5f);
     obj->SetName(ballname);
     obj->SetPosition(pos);
     if (mInstance && mInstance->Center()) obj->SetLocalScale(mInstance->Center()->LocalScale());
@@ -610,9 +616,9 @@ void GS_Game::AddPunishBallsAddFillShooter() {
             const Vec3 c = center->Position();
             rayOrigin = c;
             rayDirection = dir;
-            PlayPhysics::Hit hit;
-            if (!PlayPhysics::Raycast(c, dir, 1000.0f, kWall, hit)) continue;
-            const Vec3 start = c + dir * (0.9f * hit.distance);
+            const auto hit = Physics::Raycast(c.xy(), dir.xy(), 1000.0f, kWall);
+            if (!hit) continue;
+            const Vec3 start = c + dir * (0.9f * hit->distance);
             const Vec3 flyDir = (c - start).Normalized();
             list = {start};
             listDirection = {flyDir};
@@ -673,11 +679,15 @@ Routine GS_Game::SpinRoutine(std::vector<Ball*> balls) {
     const ObjRef centerRef = center->Ref();
     PlayEffects::Show("Spin", center->Position() - Vec3{0, 0, 0.1f}, 5.0f);
     SoundMgr::PlaySoundEffect("UseSpinItem", 1.0f);
-    Vec3 w = PlayPhysics::GetAngularVelocity(*center);
+    // The centre's body takes the wheel's speed every frame, whatever the pushes gave it.
+    auto give = [&centerRef](Vec3 v) {
+        if (RigidBody* body = BodyOf(centerRef.Get())) body->SetAngularVelocity(v);
+    };
+    Vec3 w = BodyOf(center) ? BodyOf(center)->AngularVelocity() : Vec3{};
     w.z = 1;
     while (w.z < 50) {
         w.z *= 1.07f;
-        if (SceneObject* c = centerRef.Get()) PlayPhysics::SetAngularVelocity(*c, w);
+        give(w);
         co_await NextFrame();
     }
     struct Ref {
@@ -690,11 +700,11 @@ Routine GS_Game::SpinRoutine(std::vector<Ball*> balls) {
         if (mMap && mMap->GetBall(r.layer, r.phase, r.index) == r.ball) mMap->DeleteBall(*r.ball, true);
     while (w.z > 0.1f) {
         w.z *= 0.97f;
-        if (SceneObject* c = centerRef.Get()) PlayPhysics::SetAngularVelocity(*c, w);
+        give(w);
         co_await NextFrame();
     }
     w.z = 0;
-    if (SceneObject* c = centerRef.Get()) PlayPhysics::SetAngularVelocity(*c, w);
+    give(w);
     co_await NextFrame();
     mAnimating = false;
 }
@@ -745,7 +755,7 @@ void GS_Game::OnGameWin() {
         GlobalData::Save();
     }
     if (SceneObject* c = Center()) {
-        PlayPhysics::FreezeRotation(*c, true);
+        FreezeTurn(c, true);
         if (mMap) mMap->DeleteAllBalls(true);
         if (auto* r = c->Get<SpriteRenderer>()) r->SetEnabled(false);
         PlayEffects::Show("CenterBreak", c->Position(), 2.0f);
@@ -766,7 +776,7 @@ void GS_Game::OnGameLose(const std::string& reason) {
     if (!logic || logic->mGameResult != EGameResult::NotYet) return;
     mGameLoseReason = reason;
     logic->mGameResult = EGameResult::Lose;
-    if (SceneObject* c = Center()) PlayPhysics::FreezeRotation(*c, true);
+    FreezeTurn(Center(), true);
     SoundMgr::PlaySoundEffect("Lose", 1.0f);
     SoundMgr::StopMusic(true);
     StartRoutine(Object(), AfterLose());
@@ -785,6 +795,8 @@ void GS_Game::OnBallHitWall(const std::any& param) {
     Ball* ball = nullptr;
     if (const auto* p = std::any_cast<Ball*>(&param)) ball = *p;
     if (!ball || !mMap) return;
+    // Only a ball of the board counts; its slot may hold another ball by now.
+    if (mMap->GetBall(ball->mLayer, ball->mPhase, ball->mIndex) != ball) return;
     if (ball->mLiveTime < 0.3f) {
         mMap->DeleteBall(*ball, true);
         return;
@@ -810,7 +822,7 @@ void GS_Game::UseSpinToContinue() {
     mFlyBall = nullptr;
     if (Logic()) Logic()->mGameResult = EGameResult::NotYet;
     mGameLoseReason.clear();
-    if (SceneObject* c = Center()) PlayPhysics::FreezeRotation(*c, false);
+    FreezeTurn(Center(), false);
     if (ItemMgr::mInstance) ItemMgr::mInstance->UseItem(GameConst::SPIN_GAME_ID);
 }
 

@@ -7,6 +7,7 @@
 #include "board/FishMgr.h"
 #include "board/FrameAnim.h"
 #include "board/GameMap.h"
+#include "platform/physics/Physics.h"
 #include "platform/pool/Templates.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
@@ -72,6 +73,8 @@ void BuildGameScene() {
         w.SetTag("Wall");
         w.SetLocalScale(scale);
         w.SetPosition(pos);
+        // A unit box: the wall's scale is its size.
+        w.Add<BoxCollider>(Vec2{1, 1});
         return &w;
     };
     walls.m_TopWall = makeWall("TopWall", {0, 6, 0}, {20, 1, 1});

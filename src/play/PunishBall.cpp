@@ -4,17 +4,18 @@
 #include <cmath>
 
 #include "board/Ball.h"
+#include "board/BallPhysics.h"
 #include "board/GameMap.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/SceneObject.h"
-#include "play/PlayPhysics.h"
 
 namespace rs {
 
 void PunishBall::TakeSize() {
     if (mSized) return;
     mSized = true;
-    mBallSize = 2.0f * PlayPhysics::ColliderRadius(Object());
+    mBallSize = 2.0f * BallPhysics::ColliderRadius(Object());
     num = GameMap::BallDiameter() * 0.85f;
 }
 
@@ -47,7 +48,7 @@ void PunishBall::FixedUpdate(float dt) {
     self.SetPosition(p0 + step);
 
     static const std::uint32_t kMask = Layers::Mask({"Ball", "BallCenter"});
-    for (const PlayPhysics::Hit& h : PlayPhysics::SphereCastAll(p0, 0.5f * g, dir, s, kMask)) {
+    for (const RaycastHit& h : Physics::SphereCastAll(p0.xy(), 0.5f * g, dir.xy(), s, kMask, QueryTriggers::Ignore)) {
         SceneObject* other = h.object;
         if (!other || other == &self) continue;
         if (other->Layer() == Layers::Ball) {

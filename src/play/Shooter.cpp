@@ -11,6 +11,7 @@
 #include "board/MapSnapshot.h"
 #include "platform/Random.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/routine/Routine.h"
@@ -20,7 +21,6 @@
 #include "play/FlyBall.h"
 #include "play/GS_Game.h"
 #include "play/GameLogic.h"
-#include "play/PlayPhysics.h"
 
 namespace rs {
 
@@ -288,17 +288,19 @@ std::vector<Vec3> Shooter::TraceAim(Vec3 target, bool reflection) const {
     if (d.x == 0 && d.y == 0) return points;
     if (!reflection) {
         static const std::uint32_t kWall = Layers::Mask({"Wall"});
-        PlayPhysics::Hit hit;
-        Vec3 end = PlayPhysics::Raycast(o, d, len + 1.5f, kWall, hit) ? hit.point : target + d * 1.5f;
+        const auto hit = Physics::Raycast(o.xy(), d.xy(), len + 1.5f, kWall, QueryTriggers::Ignore);
+        const Vec3 end = hit ? Vec3{hit->point.x, hit->point.y, o.z} : target + d * 1.5f;
         points.push_back(end);
         return points;
     }
     static const std::uint32_t kMask = Layers::Mask({"Wall", "BallCenter", "Ball"});
     const float radius = 0.17f * 0.9f * Object().LossyScale().x;
     while (points.size() < 4) {
-        std::vector<PlayPhysics::Hit> hits = PlayPhysics::SphereCastAll(o, radius, d, 1000.0f, kMask);
+        // Falling balls (triggers) are no target.
+        const std::vector<RaycastHit> hits =
+            Physics::SphereCastAll(o.xy(), radius, d.xy(), 1000.0f, kMask, QueryTriggers::Ignore);
         // Leaving a wall, the sweep starts touching it; that contact is not a new bounce.
-        const PlayPhysics::Hit* first = nullptr;
+        const RaycastHit* first = nullptr;
         for (const auto& h : hits) {
             if (!h.object) continue;
             if (points.size() > 1 && h.distance <= 1e-4f && h.object->Layer() == Layers::Wall) continue;
@@ -310,8 +312,8 @@ std::vector<Vec3> Shooter::TraceAim(Vec3 target, bool reflection) const {
             points.push_back(o + d * first->distance);
             break;
         }
-        points.push_back(first->point);
-        o = first->point;
+        o = {first->point.x, first->point.y, o.z};
+        points.push_back(o);
         const std::string name = Lower(first->object->Name());
         if (name.find("top") != std::string::npos) d.y = -d.y;
         else if (name.find("left") != std::string::npos || name.find("right") != std::string::npos) d.x = -d.x;

@@ -1,9 +1,11 @@
 #include "play/Walls.h"
 
 #include "platform/Log.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/routine/Routine.h"
+#include "platform/scene/Layers.h"
 #include "platform/scene/SceneObject.h"
 
 namespace rs {
@@ -35,10 +37,14 @@ Routine PlaceLater(Walls* walls) {
 }  // namespace
 
 void Walls::Start() {
-    // The wall pictures are only for the editor's eye.
-    for (SceneObject* w : {m_LeftWall, m_RightWall, m_TopWall, m_BottomWall})
-        if (w)
-            if (auto* r = w->Get<SpriteRenderer>()) r->SetEnabled(false);
+    // The wall pictures are only for the editor's eye. A wall is a box of its scale on the layer
+    // "Wall": the flying ball's sweeps and the cluster's contacts meet it there.
+    for (SceneObject* w : {m_LeftWall, m_RightWall, m_TopWall, m_BottomWall}) {
+        if (!w) continue;
+        if (auto* r = w->Get<SpriteRenderer>()) r->SetEnabled(false);
+        if (w->Layer() != Layers::Wall) w->SetLayer(Layers::Wall);
+        if (!w->Get<BoxCollider>()) w->Add<BoxCollider>(Vec2{1, 1});
+    }
     StartRoutine(Object(), PlaceLater(this));
 }
 

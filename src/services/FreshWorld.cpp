@@ -12,13 +12,15 @@
 #include "play/sim/PlayStatus.h"
 #include "play/TaskScheduler.h"
 #include "progress/ProgressStatics.h"
+#include "progress/ui/LevelInterface.h"
 #include "data/StaticDataMgr.h"
 
 namespace rs {
 
 void FreshWorld() {
     ResetPlatform();
-    Physics::Reset(); Physics::Install();
+    Physics::Reset();
+    Physics::Install();
     // Managers clear their instance when their object is destroyed; make sure nothing dangles.
     EventMgr::mInstance = nullptr;
     TaskScheduler::mInstance = nullptr;
@@ -31,6 +33,7 @@ void FreshWorld() {
     SceneBg::mInstance = nullptr;
     GlobalObjs::mInstance = nullptr;
     ResetPlayStatics();
+    ResetLevelInterfaceStatics();
 }
 
 }  // namespace rs

@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "platform/physics/Physics.h"
 #include "play/EventMgr.h"
 #include "play/FlyBall.h"
 #include "progress/GameConst.h"
@@ -199,6 +200,75 @@ TEST_F(ScenarioTest, ClusterTouchingAWallLosesTheLevel) {
     ASSERT_TRUE(RunUntil([] { return Logic().mGameResult != EGameResult::NotYet; }, 10));
     EXPECT_EQ(Logic().mGameResult, EGameResult::Lose);
     EXPECT_EQ(Game()->mGameLoseReason, "HitWall");
+}
+
+TEST_F(ScenarioTest, TheCentresBodyTurnsTheClusterInPlaceAndStopsAtALoss) {
+    WriteMap(3, MapJson({{kColor, kGreen, 0, 0, 0}, {kColor, kRed, 0, 3, 0}}, {kRed}));
+    Start(3);
+    SceneObject* centre = Map().GetCenter();
+    RigidBody* body = centre->Get<RigidBody>();
+    ASSERT_NE(body, nullptr);
+    // The first push, +x at (0, 1) above the centre at (0, 0.6), turns it clockwise.
+    const float w0 = body->AngularVelocityZ();
+    ASSERT_LT(w0, 0.0f);
+    const Vec3 at = centre->Position();
+    const float turned0 = centre->LocalEuler().z;
+    const Vec3 ball0 = At(0, 0, 0)->Object().Position();
+    Frames(30);
+    EXPECT_LT(std::fabs(body->AngularVelocityZ()), std::fabs(w0)) << "the angular drag slows it";
+    EXPECT_NE(centre->LocalEuler().z, turned0);
+    EXPECT_NEAR(Vec3::Distance(centre->Position(), at), 0.0f, 1e-5f) << "the centre never moves";
+    const Vec3 ball1 = At(0, 0, 0)->Object().Position();
+    EXPECT_GT(Vec3::Distance(ball0, ball1), 1e-5f) << "its balls turn with it";
+    EXPECT_NEAR(Vec3::Distance(ball0, at), Vec3::Distance(ball1, at), 1e-4f);
+
+    Game()->OnGameLose("HitWall");
+    EXPECT_TRUE(body->RotationFrozen());
+    Frames(2);
+    const float frozen = centre->LocalEuler().z;
+    Frames(5);
+    EXPECT_EQ(centre->LocalEuler().z, frozen);
+
+    // Continuing releases the turn and the spin wheel drives the body, speeding up every frame.
+    ItemMgr::mInstance->AddItem(1, 1);
+    Game()->UseSpinToContinue();
+    EXPECT_FALSE(body->RotationFrozen());
+    Frames(20);
+    EXPECT_GT(body->AngularVelocityZ(), 2.0f);
+}
+
+TEST_F(ScenarioTest, FallingBallsCrossingAWallDoNotLose) {
+    WriteMap(3, MapJson({{kColor, kRed, 0, 3, 0}, {kColor, kRed, 1, 3, 0}, {kColor, kGreen, 0, 0, 0}}, {kRed, kRed, kRed}));
+    Start(3);
+    const ObjRef falling[] = {At(0, 3, 0)->Object().Ref(), At(1, 3, 0)->Object().Ref()};
+    const float floor = Game()->m_Walls->m_BottomWall->Position().y + Game()->m_Walls->m_BottomWall->LossyScale().y / 2;
+    Shoot(0);
+    ASSERT_EQ(Game()->mLastShot.burst, 3);
+    float lowest = 1e9f;
+    for (int i = 0; i < 90; ++i) {
+        for (const ObjRef& r : falling)
+            if (SceneObject* o = r.Get(); o && o->ActiveInHierarchy()) lowest = std::min(lowest, o->Position().y);
+        Frames(1);
+    }
+    ASSERT_LT(lowest, floor) << "a burst ball fell into the bottom wall";
+    EXPECT_EQ(Logic().mGameResult, EGameResult::NotYet);
+}
+
+TEST_F(ScenarioTest, AWallReportForABallNoLongerOnTheBoardIsIgnored) {
+    WriteMap(3, MapJson({{kColor, kGreen, 0, 0, 0}, {kColor, kRed, 0, 3, 0}}, {kRed}));
+    Start(3);
+    // A ball dropped off the board, whose slot has been taken again meanwhile.
+    Ball* gone = At(0, 3, 0);
+    Map().DeleteBall(*gone, true);
+    Ball* occupant = Map().CreateANewBall(EBallType::Color, EColorType::Green, 0, 3, 0);
+    ASSERT_NE(occupant, nullptr);
+    ASSERT_NE(occupant, gone);
+    gone->mLiveTime = 0.1f;
+    EventMgr::FireEvent("BallHitWall", std::any(gone));
+    EXPECT_EQ(At(0, 3, 0), occupant) << "the new ball in the slot stays";
+    gone->mLiveTime = 5;
+    EventMgr::FireEvent("BallHitWall", std::any(gone));
+    EXPECT_EQ(Logic().mGameResult, EGameResult::NotYet);
 }
 
 TEST_F(ScenarioTest, ContinueWithASpinClearsTheLossAndStripsOuterBalls) {

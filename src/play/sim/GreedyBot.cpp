@@ -6,11 +6,11 @@
 
 #include "board/Ball.h"
 #include "board/GameMap.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/SceneObject.h"
 #include "play/GS_Game.h"
 #include "play/GameLogic.h"
-#include "play/PlayPhysics.h"
 #include "play/Shooter.h"
 #include "play/sim/PlayStatus.h"
 
@@ -63,22 +63,20 @@ std::optional<GreedyBot::Choice> GreedyBot::Choose(const GS_Game& game) {
         if (path.size() < 2) continue;
         const Vec3 end = path.back();
         // What the path ended at: the body nearest to the sphere's centre at contact.
-        PlayPhysics::Hit hit;
         const Vec3 prev = path[path.size() - 2];
-        const Vec3 dir = (end - prev).Normalized();
-        if (!PlayPhysics::Raycast(prev, dir, Vec3::Distance(prev, end) + 1.0f, kBodies, hit)) {
-            const auto hits = PlayPhysics::SphereCastAll(prev, 0.17f, dir, Vec3::Distance(prev, end) + 0.5f, kBodies);
-            if (hits.empty()) continue;
-            hit = hits.front();
-        }
+        const Vec2 dir = (end - prev).xy().Normalized();
+        const float reach = Vec3::Distance(prev, end);
+        std::optional<RaycastHit> hit = Physics::Raycast(prev.xy(), dir, reach + 1.0f, kBodies, QueryTriggers::Ignore);
+        if (!hit) hit = Physics::SphereCast(prev.xy(), 0.17f, dir, reach + 0.5f, kBodies, QueryTriggers::Ignore);
+        if (!hit) continue;
         const int bounces = static_cast<int>(path.size()) - 2;
         float score = 0;
         Choice c{aim, 0, false};
-        if (hit.object && hit.object->Layer() == Layers::BallCenter) {
+        if (hit->object && hit->object->Layer() == Layers::BallCenter) {
             c.center = true;
             score = starred ? 10000.0f : 1.0f;
-        } else if (hit.object) {
-            const Ball* b = hit.object->Get<Ball>();
+        } else if (hit->object) {
+            const Ball* b = hit->object->Get<Ball>();
             if (b && b->mBallType == EBallType::Bomb) continue;
             const std::string slot = map->GetBallIDByPosition(end);
             if (slot.empty()) {

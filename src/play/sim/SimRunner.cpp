@@ -77,7 +77,7 @@ int SimRunner::Run(const SimOptions& o, std::ostream& out, std::ostream& err, Si
     FreshWorld();
     Random::Seed(o.seed);
     // The saves of a run go to the data folder the caller chose (the command picks a scratch one).
-    if (!Settings::IsOpen() && !Settings::Open())
+    if (o.keepProgress && !Settings::IsOpen() && !Settings::Open())
         err << "reefspin sim: the save store could not be opened; progress of this run is not kept\n";
     if (!GlobalObjs::CreateAndStart()) {
         err << "reefspin sim: the game data could not be loaded (see the log)\n";
