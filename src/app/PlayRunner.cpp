@@ -19,6 +19,7 @@
 #include "platform/input/Input.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/Time.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/World.h"
 #include "platform/script/ScriptPlayer.h"
@@ -98,6 +99,8 @@ int RunPlay(const PlayOptions& o) {
     const bool sound = audio.Open();
     if (sound) AudioBackend::Install(&audio);
 
+    // The physics world steps with the frame loop's fixed steps.
+    Physics::Install();
     // The saved progress first: the global objects read it when they start.
     if (!Settings::Open(Paths::DataDir() / "progress.db"))
         std::cerr << "reefspin play: the save store could not be opened; progress of this run is not kept\n";

@@ -17,6 +17,7 @@
 #include "platform/Random.h"
 #include "platform/input/Input.h"
 #include "platform/loop/Time.h"
+#include "platform/physics/Physics.h"
 #include "platform/pool/Templates.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleEffect.h"
@@ -35,7 +36,6 @@
 #include "play/GS_Game.h"
 #include "play/GameLogic.h"
 #include "play/GameScene.h"
-#include "play/PlayPhysics.h"
 #include "play/Shooter.h"
 #include "play/sim/PlayStatus.h"
 #include "progress/GlobalData.h"
@@ -413,8 +413,8 @@ int GroupAt(const GameMap& map, const std::string& slot, EColorType color) {
     return count;
 }
 
-// The reckless bot plays to lose: it lands where nothing bursts, as far out as it can, so the
-// punishment waves push the cluster into a wall (tests of the losing path use it).
+// The reckless bot plays to lose: it lands where nothing bursts, as far to the side as it can, so
+// the cluster grows into a side wall (tests of the losing path use it).
 std::optional<float> RecklessAim() {
     GS_Game* game = GS_Game::mInstance;
     Shooter* shooter = Shooter::mInstance;
@@ -430,15 +430,16 @@ std::optional<float> RecklessAim() {
         const std::vector<Vec3> path = shooter->TraceAim(AimTarget(aim), true);
         if (path.size() < 2) continue;
         const Vec3 end = path.back(), prev = path[path.size() - 2];
-        const Vec3 dir = (end - prev).Normalized();
-        PlayPhysics::Hit hit;
-        if (!PlayPhysics::Raycast(prev, dir, Vec3::Distance(prev, end) + 1.0f, kBodies, hit)) continue;
-        if (!hit.object || hit.object->Layer() == Layers::BallCenter) continue;
+        const Vec2 dir = (end - prev).xy().Normalized();
+        const auto hit = Physics::Raycast(prev.xy(), dir, Vec3::Distance(prev, end) + 1.0f, kBodies, QueryTriggers::Ignore);
+        if (!hit || !hit->object || hit->object->Layer() == Layers::BallCenter) continue;
         const std::string slot = map.GetBallIDByPosition(end);
         if (slot.empty()) continue;
         const int group = GroupAt(map, slot, color);
         float score = group >= 3 ? -100.0f * static_cast<float>(group) : 0.0f;
-        if (center) score += Vec3::Distance(end, center->Position());
+        // The side walls are the nearest: grow the cluster sideways.
+        // and above the centre, where the shooter's line stays open.
+        if (center) score += std::fabs(end.x - center->Position().x) + 0.5f * (end.y - center->Position().y);
         if (score > bestScore) {
             bestScore = score;
             best = aim;
