@@ -54,6 +54,9 @@ bool IsPlainMapName(const std::string& name) {
     });
 }
 
+// Set while the loader places its list: it registered the templates once for all of them.
+bool sTemplatesRegistered = false;
+
 fs::path EditorMapFile(const std::string& name) { return Paths::DataDir() / "maps" / (name + ".bytes"); }
 
 }  // namespace
@@ -162,7 +165,7 @@ EColorType GameMap::RandomLevelColor() const {
 
 Ball* GameMap::CreateANewBall(EBallType ballType, EColorType colorType, int layer, int phase, int index) {
     const std::string id = BallID(layer, phase, index);
-    if (mBallDic.ContainsKey(id)) {
+    if (mBallDic.Find(layer, phase, index)) {
         Log::Warning("Ball already exists:" + id);
         return nullptr;
     }
@@ -175,7 +178,7 @@ Ball* GameMap::CreateANewBall(EBallType ballType, EColorType colorType, int laye
         if (mRandColorList.empty()) Log::Warning("GameMap:no level colour to draw for ball " + id);
         colorType = RandomLevelColor();
     }
-    RegisterBoardTemplates();
+    if (!sTemplatesRegistered) RegisterBoardTemplates();
     SceneObject* obj = Pool::Take("BallPrefabs/Ball", centre);
     Ball* ball = obj ? obj->Get<Ball>() : nullptr;
     if (!ball) {
@@ -332,7 +335,12 @@ bool GameMap::LoadMapText(const std::string& text) {
         const json* entry = isQuick ? nullptr : &(*list)[n];
         if (entry && !entry->is_object()) return er().Fail("is not an object");
         auto readInt = [&](BallListEntry::Key key, int& out) {
-            return entry ? er().Int(*entry, BallListEntry::kKeyNames[key], out) : er().Int(quick[n], key, out);
+            if (entry) return er().Int(*entry, BallListEntry::kKeyNames[key], out);
+            if (quick[n].present & (1u << key)) {
+                out = quick[n].value[key];
+                return true;
+            }
+            return er().Int(quick[n], key, out);
         };
         int type = 0;
         if (!readInt(BallListEntry::BallType, type)) return false;
@@ -392,8 +400,11 @@ bool GameMap::LoadMapText(const std::string& text) {
     if (mRandColorList.empty())
         return r.Fail("has no colour to draw from (\"NumColors\" 0, no coloured balls, level record asks for none)");
 
+    RegisterBoardTemplates();
+    sTemplatesRegistered = true;
     for (const BallSignificantData& rec : records)
         CreateANewBall(rec.mBallType, rec.mColorType, rec.mLayer, rec.mPhase, rec.mIndex);
+    sTemplatesRegistered = false;
     return true;
 }
 
