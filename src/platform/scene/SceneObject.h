@@ -25,16 +25,21 @@ struct CastEntry {
     std::ptrdiff_t offset;  // kNotA when the concrete type is not a T
 };
 inline constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+inline constexpr int kCastMemory = 16;
 
 template <class T>
 T* CastTo(Component* c) {
-    thread_local std::vector<CastEntry> known;
+    // Plain arrays: no guard on each use. Past kCastMemory types it just casts.
+    thread_local CastEntry known[kCastMemory];
+    thread_local int count = 0;
     const std::type_info* concrete = &typeid(*c);
-    for (const CastEntry& e : known)
-        if (e.concrete == concrete)
-            return e.offset == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset);
+    for (int k = 0; k < count; ++k)
+        if (known[k].concrete == concrete)
+            return known[k].offset == kNotA ? nullptr
+                                            : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + known[k].offset);
     T* t = dynamic_cast<T*>(c);
-    known.push_back({concrete, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA});
+    if (count < kCastMemory)
+        known[count++] = {concrete, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA};
     return t;
 }
 }  // namespace scene_detail
