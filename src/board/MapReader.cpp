@@ -83,9 +83,12 @@ public:
         int depth = 0;
         while (p != end) {
             const char c = *p;
+            // The JSON parser takes a NUL for the end of its input: the span would be read as
+            // cut short there, the whole text not.
+            if (c == '\0') return false;
             if (c == '"') {
                 for (++p; p != end && *p != '"'; ++p)
-                    if (*p == '\\' && ++p == end) return false;
+                    if (*p == '\0' || (*p == '\\' && ++p == end)) return false;
                 if (p == end) return false;
             } else if (c == '{' || c == '[') {
                 ++depth;

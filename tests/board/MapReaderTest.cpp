@@ -55,6 +55,8 @@ std::vector<QuickCase> Cases() {
         {"byte order mark", "\xEF\xBB\xBF" + kHead + R"("BallList":[]})", false},
         {"not an object", R"([{"BallList":[]}])", false},
         {"empty", "", false},
+        // The JSON parser stops at a NUL: a value followed by one reads fine alone, not in the map.
+        {"NUL after a value", std::string(R"({"C":2)") + std::string(2, '\0') + R"(,"BallList":[]})", false},
     };
 }
 
