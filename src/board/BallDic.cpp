@@ -19,21 +19,17 @@ Ball* BallDic::Find(int layer, int phase, int index) const {
 }
 
 bool BallDic::Add(const std::string& id, SlotAddress address, Ball* ball) {
-    if (mIndex.contains(id)) return false;
-    int place;
-    if (mFreeList >= 0) {
-        place = mFreeList;
+    const int place = mFreeList >= 0 ? mFreeList : static_cast<int>(mEntries.size());
+    if (!mIndex.try_emplace(id, place).second) return false;
+    if (mFreeList >= 0)
         mFreeList = mEntries[place].nextFree;
-    } else {
-        place = static_cast<int>(mEntries.size());
+    else
         mEntries.emplace_back();
-    }
     Entry& e = mEntries[place];
     e.key = id;
     e.ball = ball;
     e.address = address;
     e.nextFree = -1;
-    mIndex.emplace(id, place);
     // The caller passes the id made from the address, so a canonical address mirrors exactly.
     const int flat = FlatIndex(address.layer, address.phase, address.index);
     if (flat >= 0) mFlat[flat] = ball;

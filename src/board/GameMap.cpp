@@ -25,6 +25,17 @@ Vec3 Corner(float d, int layer, int phase) {
     return {-r * std::sin(angle), r * std::cos(angle), 0.0f};
 }
 
+int NextPhase(int phase) { return phase == 5 ? 0 : phase + 1; }
+int PrevPhase(int phase) { return phase == 0 ? 5 : phase - 1; }
+
+Vec3 SlotPosition(float d, int layer, int phase, int index) {
+    const Vec3 a = Corner(d, layer, phase);
+    if (index == 0) return a;
+    const Vec3 b = Corner(d, layer, NextPhase(phase));
+    const float t = static_cast<float>(index) / static_cast<float>(layer + 2);
+    return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)};
+}
+
 // Local positions of the searched slots, in visiting order, for the diameter they were made with.
 struct SlotTable {
     float diameter = -1.0f;
@@ -39,7 +50,7 @@ const SlotTable& Slots() {
         for (int l = 0; l < GameMap::kSearchLayers; ++l)
             for (int p = 0; p < 6; ++p)
                 for (int i = 0; i <= l + 1; ++i, ++n) {
-                    const Vec3 v = GameMap::GetBallLocalPosition(l, p, i);
+                    const Vec3 v = SlotPosition(GameMap::mBallDiameter, l, p, i);
                     table.pos[n] = {v.x, v.y};
                     table.address[n] = {l, p, i};
                 }
@@ -47,9 +58,6 @@ const SlotTable& Slots() {
     }
     return table;
 }
-
-int NextPhase(int phase) { return phase == 5 ? 0 : phase + 1; }
-int PrevPhase(int phase) { return phase == 0 ? 5 : phase - 1; }
 
 }  // namespace
 
@@ -114,12 +122,14 @@ void GameMap::ParseBallID(std::string_view ballID, int& layer, int& phase, int& 
 }
 
 Vec3 GameMap::GetBallLocalPosition(int layer, int phase, int index) {
-    const float d = mBallDiameter;
-    const Vec3 a = Corner(d, layer, phase);
-    if (index == 0) return a;
-    const Vec3 b = Corner(d, layer, NextPhase(phase));
-    const float t = static_cast<float>(index) / static_cast<float>(layer + 2);
-    return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)};
+    // The searched slots come from the table (same arithmetic, made once per diameter); the
+    // table's order is the flat order.
+    const int flat = BallDic::FlatIndex(layer, phase, index);
+    if (flat >= 0 && layer < kSearchLayers) {
+        const Vec2 p = Slots().pos[static_cast<std::size_t>(flat)];
+        return {p.x, p.y, 0.0f};
+    }
+    return SlotPosition(mBallDiameter, layer, phase, index);
 }
 
 SceneObject* GameMap::GetCenter() const { return mCenter.Get(); }

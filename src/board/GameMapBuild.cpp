@@ -54,6 +54,9 @@ bool IsPlainMapName(const std::string& name) {
     });
 }
 
+// Set while the loader places its list: it registered the templates once for all of them.
+bool sTemplatesRegistered = false;
+
 fs::path EditorMapFile(const std::string& name) { return Paths::DataDir() / "maps" / (name + ".bytes"); }
 
 }  // namespace
@@ -136,9 +139,19 @@ void GameMap::ReturnBallToPool(Ball& ball) {
 void GameMap::DestroyMap() {
     if (SceneObject* centre = mCenter.Get()) {
         centre->SetParent(nullptr);
-        const std::vector<SceneObject*> children = centre->Children();
-        for (SceneObject* child : children)
-            if (Ball* ball = child->Get<Ball>()) ReturnBallToPool(*ball);
+        std::vector<SceneObject*> balls;
+        balls.reserve(centre->Children().size());
+        for (SceneObject* child : centre->Children())
+            if (child->Get<Ball>()) balls.push_back(child);
+        if (centre->ActiveInHierarchy()) {
+            // Detached last-first, which is cheap for the centre's child list, then pooled in
+            // board order so the pool hands the objects out again in the same order. Under a
+            // shown centre, detaching wakes no hooks, so splitting the two steps changes nothing.
+            for (auto it = balls.rbegin(); it != balls.rend(); ++it) (*it)->SetParent(nullptr);
+            for (SceneObject* obj : balls) Pool::Return(*obj);
+        } else {
+            for (SceneObject* obj : balls) ReturnBallToPool(*obj->Get<Ball>());
+        }
         Pool::Return(*centre);
     }
     mBallDic.Clear();
@@ -152,7 +165,7 @@ EColorType GameMap::RandomLevelColor() const {
 
 Ball* GameMap::CreateANewBall(EBallType ballType, EColorType colorType, int layer, int phase, int index) {
     const std::string id = BallID(layer, phase, index);
-    if (mBallDic.ContainsKey(id)) {
+    if (mBallDic.Find(layer, phase, index)) {
         Log::Warning("Ball already exists:" + id);
         return nullptr;
     }
@@ -165,7 +178,7 @@ Ball* GameMap::CreateANewBall(EBallType ballType, EColorType colorType, int laye
         if (mRandColorList.empty()) Log::Warning("GameMap:no level colour to draw for ball " + id);
         colorType = RandomLevelColor();
     }
-    RegisterBoardTemplates();
+    if (!sTemplatesRegistered) RegisterBoardTemplates();
     SceneObject* obj = Pool::Take("BallPrefabs/Ball", centre);
     Ball* ball = obj ? obj->Get<Ball>() : nullptr;
     if (!ball) {
@@ -249,7 +262,10 @@ void GameMap::LoadMap(const std::string& mapName) {
 bool GameMap::LoadMapText(const std::string& text) {
     MapReader r(mMapName);
     json doc;
-    if (!r.Parse(text, doc)) return false;
+    // The ball list is most of a map; the quick pass reads it without building JSON for it.
+    std::vector<BallListEntry> quick;
+    const bool isQuick = MapReader::ParseQuick(text, doc, quick);
+    if (!isQuick && !r.Parse(text, doc)) return false;
 
     int punishUpper = 0, punishCount = 0, colours = 0;
     if (!r.Int(doc, "PunishmentUpperLimit", punishUpper) || !r.Int(doc, "NumPunishmentBubbles", punishCount) ||
@@ -303,42 +319,57 @@ bool GameMap::LoadMapText(const std::string& text) {
         drawn = GameUtils::GenerateBallType(kinds, weights, randomCount);
     }
 
-    const json* list = r.Array(doc, "BallList");
-    if (!list) return false;
+    const json* list = nullptr;
+    if (!isQuick && !(list = r.Array(doc, "BallList"))) return false;
+    const std::size_t count = isQuick ? quick.size() : list->size();
     std::vector<BallSignificantData> records;
-    records.reserve(list->size());
+    records.reserve(count);
     std::size_t k = 0;
-    for (std::size_t n = 0; n < list->size(); ++n) {
-        const json& entry = (*list)[n];
-        MapReader er = r.Entry("BallList", n);
-        if (!entry.is_object()) return er.Fail("is not an object");
+    for (std::size_t n = 0; n < count; ++n) {
+        // The entry's reader names it in messages, so it is only made when needed.
+        std::optional<MapReader> entryReader;
+        auto er = [&]() -> const MapReader& {
+            if (!entryReader) entryReader.emplace(r.Entry("BallList", n));
+            return *entryReader;
+        };
+        const json* entry = isQuick ? nullptr : &(*list)[n];
+        if (entry && !entry->is_object()) return er().Fail("is not an object");
+        auto readInt = [&](BallListEntry::Key key, int& out) {
+            if (entry) return er().Int(*entry, BallListEntry::kKeyNames[key], out);
+            if (quick[n].present & (1u << key)) {
+                out = quick[n].value[key];
+                return true;
+            }
+            return er().Int(quick[n], key, out);
+        };
         int type = 0;
-        if (!er.Int(entry, "BallType", type)) return false;
+        if (!readInt(BallListEntry::BallType, type)) return false;
         if (type < 0 || type > static_cast<int>(EBallType::Zombie))
-            return er.Fail("\"BallType\" " + std::to_string(type) + " is not a ball kind");
+            return er().Fail("\"BallType\" " + std::to_string(type) + " is not a ball kind");
         BallSignificantData rec;
         rec.mBallType = static_cast<EBallType>(type);
         if (rec.mBallType != EBallType::Color) {
             if (rec.mBallType == EBallType::Random) {
                 if (k >= drawn.size())
-                    return er.Fail("is one Random ball more than \"NumberBallRandom\" (" + std::to_string(randomCount) + ")");
+                    return er().Fail("is one Random ball more than \"NumberBallRandom\" (" + std::to_string(randomCount) + ")");
                 rec.mBallType = drawn[k++];
             }
             if (mRandColorList.empty())
-                return er.Fail("needs a random colour, but the level has none yet (\"NumColors\" is " +
-                               std::to_string(numberColorBall) + ")");
+                return er().Fail("needs a random colour, but the level has none yet (\"NumColors\" is " +
+                                 std::to_string(numberColorBall) + ")");
             rec.mColorType = RandomLevelColor();
         } else {
             int colour = 0;
-            if (!er.Int(entry, "ColorType", colour)) return false;
-            if (colour < 0 || colour > 10) return er.Fail("\"ColorType\" " + std::to_string(colour) + " is not a colour");
+            if (!readInt(BallListEntry::ColorType, colour)) return false;
+            if (colour < 0 || colour > 10) return er().Fail("\"ColorType\" " + std::to_string(colour) + " is not a colour");
             rec.mColorType = static_cast<EColorType>(colour);
         }
-        if (!er.Int(entry, "Layer", rec.mLayer) || !er.Int(entry, "Phase", rec.mPhase) || !er.Int(entry, "Index", rec.mIndex))
+        if (!readInt(BallListEntry::Layer, rec.mLayer) || !readInt(BallListEntry::Phase, rec.mPhase) ||
+            !readInt(BallListEntry::Index, rec.mIndex))
             return false;
         if (BallDic::FlatIndex(rec.mLayer, rec.mPhase, rec.mIndex) < 0 || rec.mLayer >= kSearchLayers)
-            return er.Fail("slot " + BallID(rec.mLayer, rec.mPhase, rec.mIndex) + " is not on the board's " +
-                           std::to_string(kSearchLayers) + " layers");
+            return er().Fail("slot " + BallID(rec.mLayer, rec.mPhase, rec.mIndex) + " is not on the board's " +
+                             std::to_string(kSearchLayers) + " layers");
         maxLayer = std::max(maxLayer, rec.mLayer);
         records.push_back(rec);
         if (rec.mColorType != EColorType::Rand &&
@@ -369,8 +400,11 @@ bool GameMap::LoadMapText(const std::string& text) {
     if (mRandColorList.empty())
         return r.Fail("has no colour to draw from (\"NumColors\" 0, no coloured balls, level record asks for none)");
 
+    RegisterBoardTemplates();
+    sTemplatesRegistered = true;
     for (const BallSignificantData& rec : records)
         CreateANewBall(rec.mBallType, rec.mColorType, rec.mLayer, rec.mPhase, rec.mIndex);
+    sTemplatesRegistered = false;
     return true;
 }
 

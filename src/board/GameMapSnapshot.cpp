@@ -1,4 +1,7 @@
 // Undo snapshots of the board.
+#include <charconv>
+#include <string_view>
+
 #include "board/Ball.h"
 #include "board/GameMap.h"
 #include "board/IShooterQueue.h"
@@ -6,6 +9,24 @@
 #include "platform/scene/SceneObject.h"
 
 namespace rs {
+
+namespace {
+// The ball stored under id. Snapshots keep each record under the id of its own address, so the
+// address finds it without hashing text; an entry whose id says otherwise is looked up by id.
+Ball* FindSnapshotBall(const BallDic& dic, const std::string& id, const BallSignificantData& record) {
+    char text[3 * 11 + 2];
+    char* p = text;
+    char* const end = text + sizeof text;
+    p = std::to_chars(p, end, record.mLayer).ptr;
+    *p++ = '_';
+    p = std::to_chars(p, end, record.mPhase).ptr;
+    *p++ = '_';
+    p = std::to_chars(p, end, record.mIndex).ptr;
+    if (std::string_view(text, static_cast<std::size_t>(p - text)) == id)
+        return dic.Find(record.mLayer, record.mPhase, record.mIndex);
+    return dic.Find(id);
+}
+}  // namespace
 
 MapSnapshot GameMap::CreateSnapshot() const {
     MapSnapshot snap;
@@ -41,7 +62,7 @@ void GameMap::RestoreFromSnapshot(const MapSnapshot& snapshot, bool /*usingAngle
         centre->SetLocalEuler(snapshot.mBallAngle);
     }
     for (const auto& [id, record] : snapshot.mBalls) {
-        if (Ball* ball = mBallDic.Find(id)) record.Restore(*ball);
+        if (Ball* ball = FindSnapshotBall(mBallDic, id, record)) record.Restore(*ball);
         else CreateANewBall(record.mBallType, record.mColorType, record.mLayer, record.mPhase, record.mIndex);
     }
     std::vector<Ball*> extra;

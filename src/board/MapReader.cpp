@@ -20,6 +20,111 @@ std::string Trim(const std::string& s) {
     const auto e = s.find_last_not_of(ws);
     return s.substr(b, e - b + 1);
 }
+bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Reads the strict subset of JSON the quick parser takes on; every "false" hands the text to the
+// full parser.
+class QuickScanner {
+public:
+    explicit QuickScanner(const std::string& text) : p(text.data()), end(text.data() + text.size()) {}
+
+    void SkipSpace() {
+        while (p != end && IsJsonSpace(*p)) ++p;
+    }
+    bool Take(char c) {
+        SkipSpace();
+        if (p == end || *p != c) return false;
+        ++p;
+        return true;
+    }
+    bool Peek(char c) {
+        SkipSpace();
+        return p != end && *p == c;
+    }
+    bool AtEnd() {
+        SkipSpace();
+        return p == end;
+    }
+    // A key of plain printable ASCII, no escapes.
+    bool Key(std::string_view& out) {
+        if (!Take('"')) return false;
+        const char* b = p;
+        while (p != end && *p != '"') {
+            const auto c = static_cast<unsigned char>(*p);
+            if (c < 0x20 || c >= 0x80 || c == '\\') return false;
+            ++p;
+        }
+        if (p == end) return false;
+        out = std::string_view(b, static_cast<std::size_t>(p - b));
+        ++p;
+        return Take(':');
+    }
+    // A JSON integer that fits 32 bits easily (at most nine digits).
+    bool SmallInt(std::int32_t& out) {
+        SkipSpace();
+        bool negative = false;
+        if (p != end && *p == '-') {
+            negative = true;
+            ++p;
+        }
+        const char* b = p;
+        std::int32_t v = 0;
+        while (p != end && *p >= '0' && *p <= '9' && p - b < 9) v = v * 10 + (*p++ - '0');
+        const auto digits = p - b;
+        if (digits == 0 || (digits > 1 && *b == '0')) return false;
+        if (p != end && (*p == '.' || *p == 'e' || *p == 'E' || (*p >= '0' && *p <= '9'))) return false;
+        out = negative ? -v : v;
+        return true;
+    }
+    // The text of one value, up to the ',' or '}' that ends it; checked by the full parser.
+    bool ValueSpan(std::string_view& out) {
+        SkipSpace();
+        const char* b = p;
+        int depth = 0;
+        while (p != end) {
+            const char c = *p;
+            // The JSON parser takes a NUL for the end of its input: the span would be read as
+            // cut short there, the whole text not.
+            if (c == '\0') return false;
+            if (c == '"') {
+                for (++p; p != end && *p != '"'; ++p)
+                    if (*p == '\0' || (*p == '\\' && ++p == end)) return false;
+                if (p == end) return false;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if (c == '}' || c == ']') {
+                if (depth == 0) break;
+                --depth;
+            } else if (c == ',' && depth == 0) {
+                break;
+            }
+            ++p;
+        }
+        if (p == end || depth != 0 || p == b) return false;
+        out = std::string_view(b, static_cast<std::size_t>(p - b));
+        return true;
+    }
+
+private:
+    const char* p;
+    const char* end;
+};
+
+bool ReadQuickEntry(QuickScanner& s, BallListEntry& entry) {
+    if (!s.Take('{')) return false;
+    if (s.Take('}')) return true;
+    do {
+        std::string_view key;
+        if (!s.Key(key)) return false;
+        int k = 0;
+        while (k < BallListEntry::kKeyCount && key != BallListEntry::kKeyNames[k]) ++k;
+        if (k == BallListEntry::kKeyCount || (entry.present & (1u << k))) return false;
+        if (!s.SmallInt(entry.value[k])) return false;
+        entry.present = static_cast<std::uint8_t>(entry.present | (1u << k));
+    } while (s.Take(','));
+    return s.Take('}');
+}
+
 std::string Quote(const std::string& s) {
     constexpr std::size_t kMax = 40;
     return "\"" + (s.size() > kMax ? s.substr(0, kMax) + "..." : s) + "\"";
@@ -71,6 +176,42 @@ bool MapReader::Parse(const std::string& text, json& out) const {
         return Fail(std::string("is not JSON: ") + e.what());
     }
     if (!out.is_object()) return Fail("is not a JSON object at the top level");
+    return true;
+}
+
+bool MapReader::ParseQuick(const std::string& text, json& top, std::vector<BallListEntry>& balls) {
+    QuickScanner s(text);
+    top = json::object();
+    balls.clear();
+    bool sawList = false;
+    if (!s.Take('{') || s.Peek('}')) return false;
+    do {
+        std::string_view key;
+        if (!s.Key(key)) return false;
+        if (key == "BallList") {
+            if (sawList || !s.Take('[')) return false;
+            sawList = true;
+            if (!s.Take(']')) {
+                do {
+                    if (!ReadQuickEntry(s, balls.emplace_back())) return false;
+                } while (s.Take(','));
+                if (!s.Take(']')) return false;
+            }
+            continue;
+        }
+        std::string_view span;
+        if (!s.ValueSpan(span)) return false;
+        json value = json::parse(span.begin(), span.end(), nullptr, false);
+        if (value.is_discarded()) return false;
+        top[std::string(key)] = std::move(value);
+    } while (s.Take(','));
+    return s.Take('}') && s.AtEnd() && sawList;
+}
+
+bool MapReader::Int(const BallListEntry& entry, BallListEntry::Key key, int& out) const {
+    if (!(entry.present & (1u << key)))
+        return Fail(std::string("\"") + BallListEntry::kKeyNames[key] + "\" is missing");
+    out = entry.value[key];
     return true;
 }
 

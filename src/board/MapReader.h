@@ -2,6 +2,7 @@
 // Reads map-file values by their text form (so a number may come as a string) and words every
 // failure with the map's name, where and what. Used by the map loader only.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,14 @@
 #include "platform/math/Vec.h"
 
 namespace rs {
+
+// One "BallList" entry read by the quick parser: which of its keys are there, and their values.
+struct BallListEntry {
+    enum Key : std::uint8_t { BallType, ColorType, Layer, Phase, Index, kKeyCount };
+    static constexpr const char* kKeyNames[kKeyCount] = {"BallType", "ColorType", "Layer", "Phase", "Index"};
+    std::uint8_t present = 0;  // bit per Key
+    std::int32_t value[kKeyCount] = {};
+};
 
 class MapReader {
 public:
@@ -29,8 +38,16 @@ public:
     bool ColourArray(const nlohmann::json& obj, const char* key, std::vector<int>& out) const;
     // The array under key, or nullptr after logging.
     const nlohmann::json* Array(const nlohmann::json& obj, const char* key) const;
+    // A ball entry's integer, as Int reads it from JSON.
+    bool Int(const BallListEntry& entry, BallListEntry::Key key, int& out) const;
     // A reader for entry n of a list, naming it in its messages.
     MapReader Entry(const char* list, std::size_t n) const;
+
+    // The usual map file in one pass: a JSON object whose "BallList" is an array of objects that
+    // hold only the five ball keys, each a plain integer. Gives the other top-level keys as JSON
+    // (exactly as a full parse would) and the entries compactly. False for anything else, and
+    // for text that is not JSON, so that the full parse can read it and word its problems.
+    static bool ParseQuick(const std::string& text, nlohmann::json& top, std::vector<BallListEntry>& balls);
 
     // Text-form parsers, shared with the importer.
     static bool ParseIntText(const std::string& text, int& out);

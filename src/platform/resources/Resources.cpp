@@ -18,7 +18,12 @@ std::map<std::string, std::optional<ImageInfo>, std::less<>>& ImageCache() {
 std::optional<std::vector<std::uint8_t>> ReadFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     if (!in) return std::nullopt;
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In blocks: a map file is about 100 KB and is read on every level start.
+    std::vector<std::uint8_t> bytes;
+    char block[16384];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        bytes.insert(bytes.end(), block, block + in.gcount());
+    return bytes;
 }
 
 std::uint32_t BigEndian32(const std::uint8_t* b) {

@@ -65,10 +65,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
         worldRot = RotationZ();
         worldScale = LossyScale();
     }
-    if (mParent) {
-        auto& sib = mParent->mChildren;
-        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
-    }
+    if (mParent) mParent->RemoveChild(this);
     mParent = parent;
     if (parent) parent->mChildren.push_back(this);
     if (keepWorld) {
@@ -80,6 +77,17 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     }
     MarkTransformChanged();
     PropagateActive(parent ? parent->mActiveInHierarchy : true);
+}
+
+void SceneObject::RemoveChild(SceneObject* child) {
+    // Objects are mostly detached last-first (subtrees torn down, boards emptied), so the back is
+    // tried before searching; the order of the others is kept.
+    if (!mChildren.empty() && mChildren.back() == child) {
+        mChildren.pop_back();
+        return;
+    }
+    auto it = std::find(mChildren.begin(), mChildren.end(), child);
+    if (it != mChildren.end()) mChildren.erase(it);
 }
 
 SceneObject* SceneObject::FindChild(std::string_view path) const {

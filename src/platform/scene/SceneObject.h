@@ -1,10 +1,12 @@
 #pragma once
 // A named object in a scene: tag, physics layer, active flag, parent and children, a local
 // transform in the x-y plane (rotation about z), and components found by type.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -13,6 +15,34 @@
 #include "platform/scene/ObjRef.h"
 
 namespace rs {
+
+namespace scene_detail {
+// dynamic_cast walks the class tree on every call, and objects are asked for the same few
+// component types thousands of times a frame. Whether a component's concrete type is a T (and
+// where its T part sits) never changes, so it is worked out once per concrete type.
+struct CastEntry {
+    const std::type_info* concrete;
+    std::ptrdiff_t offset;  // kNotA when the concrete type is not a T
+};
+inline constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+inline constexpr int kCastMemory = 16;
+
+template <class T>
+T* CastTo(Component* c) {
+    // Plain arrays: no guard on each use. Past kCastMemory types it just casts.
+    thread_local CastEntry known[kCastMemory];
+    thread_local int count = 0;
+    const std::type_info* concrete = &typeid(*c);
+    for (int k = 0; k < count; ++k)
+        if (known[k].concrete == concrete)
+            return known[k].offset == kNotA ? nullptr
+                                            : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + known[k].offset);
+    T* t = dynamic_cast<T*>(c);
+    if (count < kCastMemory)
+        known[count++] = {concrete, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA};
+    return t;
+}
+}  // namespace scene_detail
 
 class SceneObject {
 public:
@@ -77,7 +107,7 @@ public:
     template <class T>
     T* Get() const {
         for (const auto& c : mComponents)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (T* t = scene_detail::CastTo<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -92,13 +122,13 @@ public:
     void GetAllInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !mActiveInHierarchy) return;
         for (const auto& c : mComponents)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = scene_detail::CastTo<T>(c.get())) out.push_back(t);
         for (SceneObject* child : mChildren) child->GetAllInChildren<T>(out, includeInactive);
     }
     template <class T>
     bool Remove() {
         for (const auto& c : mComponents)
-            if (auto* t = dynamic_cast<T*>(c.get())) { Detach(t); return true; }
+            if (T* t = scene_detail::CastTo<T>(c.get())) { Detach(t); return true; }
         return false;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return mComponents; }
@@ -121,6 +151,7 @@ private:
     void Attach(std::unique_ptr<Component> component);
     void Detach(Component* component);
     void PropagateActive(bool parentActive);
+    void RemoveChild(SceneObject* child);
     void MarkTransformChanged();
     struct Affine {
         float a, b, c, d, tx, ty;  // [a c tx; b d ty]

@@ -67,8 +67,7 @@ void World::DestroyImmediate(SceneObject& obj) {
     Tween::KillAll(obj);
     Routines::StopAllOwnedBy(obj);
     if (obj.mParent) {
-        auto& sib = obj.mParent->mChildren;
-        sib.erase(std::remove(sib.begin(), sib.end(), &obj), sib.end());
+        obj.mParent->RemoveChild(&obj);
         obj.mParent = nullptr;
     }
     WorldState& w = W();
