@@ -1,8 +1,6 @@
 #include "play/sim/GreedyBot.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -33,12 +31,6 @@ bool Joinable(const Ball& b) {
     return b.mBallType != EBallType::Ice && b.mBallType != EBallType::Stone && b.mBallType != EBallType::Bomb &&
            b.mBallType != EBallType::IcyBomb && b.mBallType != EBallType::Zombie;
 }
-
-bool Comboable(const Ball& b) {
-    return b.mBallType != EBallType::Stone && b.mBallType != EBallType::Bomb && b.mBallType != EBallType::Zombie;
-}
-
-std::string IdOf(const Ball& b) { return GameMap::BallID(b.mLayer, b.mPhase, b.mIndex); }
 
 enum class Kind { Miss, Lose, Win, Place, Burst };
 
@@ -123,7 +115,6 @@ private:
 };
 
 struct Context {
-    const GameMap* map = nullptr;
     EColorType color = EColorType::Rand;
     bool starred = false;
     bool lastBall = false;   // the shot empties the queue
@@ -212,7 +203,6 @@ std::optional<GreedyBot::Choice> GreedyBot::Choose(const GS_Game& game) {
     const GameLogic* logic = GameLogic::mInstance;
 
     Context ctx;
-    ctx.map = map;
     ctx.color = shooter->mQueue.front();
     ctx.starred = logic && logic->mCurStar > 0;
     ctx.lastBall = shooter->mQueue.size() == 1;
@@ -269,17 +259,11 @@ std::optional<GreedyBot::Choice> GreedyBot::Choose(const GS_Game& game) {
         const bool burst = bestOther >= 0 && sure(bestOther, Kind::Burst);
         const float margin = ctx.wall - ctx.outer;
         const bool risky = margin < 0.5f * ctx.diameter;
-        takeWin = !burst || logic->mCurStar >= 3 || risky;
+        takeWin = !burst || risky || (logic && logic->mCurStar >= 3);
     }
     const int pick = takeWin ? bestWin : bestOther;
     if (pick < 0) return std::nullopt;
     const Outcome& o = at(pick);
-    if (std::getenv("BOT_TRACE")) {
-        const auto l = forecast.Predict(aims[static_cast<std::size_t>(pick)]);
-        std::fprintf(stderr, "pred aim %.2f kind %d slot %s group %d fallen %d value %.1f omega %.3f outer %.2f wall %.2f\n",
-                     aims[static_cast<std::size_t>(pick)], static_cast<int>(o.kind), l.slot.c_str(), o.group, o.fallen,
-                     o.value, static_cast<double>(forecast.TurnAfter(1.0f)), ctx.outer, ctx.wall);
-    }
     Choice c;
     c.aim = aims[static_cast<std::size_t>(pick)];
     c.center = o.kind == Kind::Win;

@@ -1,8 +1,6 @@
 #include "play/sim/ShotForecast.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <vector>
 
@@ -97,7 +95,6 @@ ShotForecast::Landing ShotForecast::Predict(float aim) const {
         const auto wall = Physics::Raycast(a + d * 1e-3f, d, 1000.0f, kWall, QueryTriggers::Ignore);
         const float length = wall ? wall->distance + 1e-3f : 1000.0f;
         float from = 0, to = 0;
-        if (std::getenv("BOT_TRACE3") && aim == 0.0f) { const bool np = NearPart(a, d, length, c, reach, from, to); std::fprintf(stderr, "  st %zu len %.3f wall %s near %d %.2f..%.2f reach %.2f d %.2f,%.2f c %.2f,%.2f\n", i, length, wall && wall->object ? wall->object->Name().c_str() : "-", np, from, to, reach, d.x, d.y, c.x, c.y); }
         if (NearPart(a, d, length, c, reach, from, to)) {
             // Walk the flying ball's own steps through the part near the cluster, sweeping the
             // cluster as it stands at each step (turned back by the turn still to come).
@@ -153,7 +150,6 @@ ShotForecast::Landing ShotForecast::Predict(float aim) const {
         // Past the aiming line's last stretch the ball would need more bounces than it shows.
         if (i + 2 >= path.size()) break;
     }
-    if (std::getenv("BOT_TRACE2")) std::fprintf(stderr, "miss aim %.2f path %zu a %.2f,%.2f\n", aim, path.size(), a.x, a.y);
     return out;
 }
 
