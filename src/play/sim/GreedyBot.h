@@ -1,7 +1,10 @@
 #pragma once
-// The greedy bot: tries aims from far left to far right, follows each along the reflected aiming
-// path, and picks the one whose landing slot bursts the largest group (a shot at the centre wins
-// once a burst has happened; a bomb is never aimed at).
+// The greedy bot: forecasts where a shot at each of a fine fan of aims comes to rest (following
+// the walls and the turning cluster), and weighs what it would do there: the burst and the balls
+// it would drop, against the risk of a ball that ends near the wall circle, of a shot at a bomb,
+// and of a punishment wave when the queue runs out. A shot at the centre, once a burst has
+// happened, wins; the bot takes it when the stars can no longer grow or the board grows risky.
+// Deterministic: the same board, queue and turn give the same aim.
 #include <optional>
 
 namespace rs {
@@ -13,7 +16,7 @@ public:
     struct Choice {
         float aim = 0;       // degrees from straight up, negative to the left
         int expected = 0;    // balls the landing slot is expected to burst
-        bool center = false; // the path ends at the centre
+        bool center = false; // the shot ends at the centre
     };
     // The best aim for the shot about to be taken, or none when nothing can be shot.
     static std::optional<Choice> Choose(const GS_Game& game);

@@ -1,0 +1,48 @@
+#pragma once
+// Where a shot at a given aim will come to rest. The walls are followed with the shooter's own
+// reflected aiming path; the last stretch is swept again against the cluster as it will stand
+// when the ball gets there, since the cluster keeps turning (slowed by its angular drag) while
+// the ball flies. The sweep uses the flying ball's own radius and stopping rule.
+#include <string>
+
+#include "platform/math/Vec.h"
+
+namespace rs {
+
+class Ball;
+class GameMap;
+class SceneObject;
+class Shooter;
+
+class ShotForecast {
+public:
+    enum class End { Nothing, Ball, Center };
+    struct Landing {
+        End end = End::Nothing;
+        const Ball* hit = nullptr;  // the board ball the shot stops against
+        std::string slot;           // the free slot the shot takes, empty when none
+        Vec3 rest{};                // where the shot's centre comes to rest (board as it stands now)
+        int bounces = 0;
+        float flight = 0;           // seconds in the air
+    };
+
+    // Reads the shooter, the board and the centre's turn as they are now; false when there is
+    // nothing to forecast with.
+    bool Begin(const Shooter& shooter, const GameMap& map);
+    Landing Predict(float aim) const;
+
+    // The turn of the cluster (radians, counter-clockwise) after `seconds` from now.
+    float TurnAfter(float seconds) const;
+    float ShotDiameter() const { return mDiameter; }
+    Vec3 Center() const { return mCenter; }
+
+private:
+    const Shooter* mShooter = nullptr;
+    const GameMap* mMap = nullptr;
+    Vec3 mCenter{};
+    float mOmega = 0;      // radians per second
+    float mDrag = 0;       // the centre's angular drag
+    float mDiameter = 0;   // the flying ball's world diameter
+};
+
+}  // namespace rs
