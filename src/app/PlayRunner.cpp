@@ -33,6 +33,7 @@
 #include "play/GlobalObjs.h"
 #include "play/Shooter.h"
 #include "progress/GlobalData.h"
+#include "progress/UnlockMgr.h"
 
 namespace rs::app {
 namespace {
@@ -113,6 +114,9 @@ int RunPlay(const PlayOptions& o) {
         Settings::Close();
         return 1;
     }
+    // A level opened at once is built before the lock states' delayed first refresh; its item
+    // buttons would read every item as locked.
+    UnlockMgr::UpdateLockStates();
     // Until there are menus the game opens the current level, and the title after it.
     const std::string scene = o.scene.empty() ? std::string(kLevelScene) : o.scene;
     if (!World::HasScene(scene)) {

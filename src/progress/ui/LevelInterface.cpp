@@ -73,6 +73,24 @@ SceneObject& MakeImage(const std::string& name, SceneObject& parent, const RectL
     return o;
 }
 
+// Keeps one object shown exactly while another is hidden.
+class ShowWhileHidden : public Component {
+public:
+    void Watch(SceneObject& shown, SceneObject& other) {
+        mShown = &shown;
+        mOther = &other;
+    }
+    void LateUpdate(float) override {
+        if (!mShown || !mOther) return;
+        const bool show = !mOther->ActiveSelf();
+        if (mShown->ActiveSelf() != show) mShown->SetActive(show);
+    }
+
+private:
+    SceneObject* mShown = nullptr;
+    SceneObject* mOther = nullptr;
+};
+
 // --- top bar ----------------------------------------------------------------------------------
 
 void BuildTopBar(SceneObject& canvas, LevelInterface& li) {
@@ -98,6 +116,11 @@ void BuildTopBar(SceneObject& canvas, LevelInterface& li) {
     sb->m_Bar = fillImg;
     sb->m_StarMarks = marks;
     for (SceneObject* m : marks) m->SetActive(false);
+    // Mark 0 is the star that clearing the board always earns: the bar never changes its picture.
+    if (Image* first = marks[0]->Get<Image>()) {
+        UiWorld::SetPicture(*first, sb->m_NomalFishSprites[0]);
+        if (!first->Sprite().empty()) first->color = Color::White();
+    }
     sb->mValue = 0;
     fillImg->fillAmount = 0;
     MakeText("LevelLabel", up, At({0.5f, 0.82f}, {0, 0}, {300, 40}), "Level " + std::to_string(GlobalData::sCurLevel), 30);
@@ -121,14 +144,19 @@ void BuildTopBar(SceneObject& canvas, LevelInterface& li) {
     Button& sfx = MakeButton("SoundBtn", menuRoot, At({1, 1}, {-70, -326}, {96, 96}), soundLabel(), {}, kButton);
     Button& music = MakeButton("MusicBtn", menuRoot, At({1, 1}, {-70, -206}, {96, 96}), musicLabel(), {}, kButton);
     auto relabel = [](Button& b, const std::string& text, const char* onSprite, const char* offSprite, bool on) {
-        if (SceneObject* l = b.Object().FindChild("Label"))
+        bool icon = false;
+        if (Image* img = b.Object().Get<Image>()) {
+            UiWorld::SetPicture(*img, on ? onSprite : offSprite);
+            icon = !img->Sprite().empty();
+            img->color = icon ? Color::White() : (on ? kButton : Color::Rgb255(90, 90, 100));
+        }
+        // The icon says it; the label is for a build without the pictures.
+        if (SceneObject* l = b.Object().FindChild("Label")) {
+            l->SetActive(!icon);
             if (Text* t = l->Get<Text>()) {
                 t->text = text;
                 t->fontSize = 22;
             }
-        if (Image* img = b.Object().Get<Image>()) {
-            UiWorld::SetPicture(*img, on ? onSprite : offSprite);
-            img->color = img->Sprite().empty() ? (on ? kButton : Color::Rgb255(90, 90, 100)) : Color::White();
         }
     };
     sfx.AddListener([&sfx, relabel, soundLabel] {
@@ -148,6 +176,9 @@ void BuildTopBar(SceneObject& canvas, LevelInterface& li) {
                   .Object();
     menu.m_SubMenuBtns.assign(sub, sub + 4);
     for (SceneObject* b : sub) b->SetActive(false);
+    // The close button folds out over the menu button; their icons would show through each other.
+    if (SceneObject* menuBtn = menuRoot.FindChild("MenuBtn"))
+        menuRoot.Add<ShowWhileHidden>().Watch(*menuBtn, *sub[3]);
 }
 
 // --- bottom bar -------------------------------------------------------------------------------
@@ -190,9 +221,9 @@ void BuildBottomBar(SceneObject& canvas, LevelInterface& li) {
                                                Color::Rgb255(10, 40, 80, 120));
     down.Get<Image>()->raycastTarget = false;
     li.downPanel = &down;
-    UseItemTip& spinTip = MakeTip("UseSpinTip", canvas, At({0, 0}, {170, 330}, {300, 70}), "道具提示-旋转", 3);
-    UseItemTip& laserTip = MakeTip("UseLaserTip", canvas, At({0, 0}, {290, 330}, {300, 70}), "道具提示-激光", 3);
-    UseItemTip& limitTip = MakeTip("ItemLimitTip", canvas, At({0, 0}, {230, 420}, {400, 70}), ItemBtn::kUseLimitTip, 1000);
+    UseItemTip& spinTip = MakeTip("UseSpinTip", canvas, At({0, 0}, {250, 340}, {460, 110}), "使用旋转提示", 3);
+    UseItemTip& laserTip = MakeTip("UseLaserTip", canvas, At({0, 0}, {290, 340}, {460, 110}), "使用激光提示", 3);
+    UseItemTip& limitTip = MakeTip("ItemLimitTip", canvas, At({0, 0}, {250, 460}, {460, 110}), ItemBtn::kUseLimitTip, 1000);
     (void)spinTip;
     (void)laserTip;
     BuildItemButton(down, "SpinBtn", GameConst::SPIN_GAME_ID, 6, 80, "UI/ItemSpin", "Spin", &limitTip);
