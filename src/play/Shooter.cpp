@@ -164,6 +164,10 @@ void Shooter::FillQueue() { StartRoutine(Object(), FillRoutine()); }
 void Shooter::RestoreLastQueue(const MapSnapshot& snapShot) {
     mQueueLength = snapShot.mQueueLength;
     mQueue = snapShot.mQueue;
+    PlaceQueueAtRest();
+}
+
+void Shooter::PlaceQueueAtRest() {
     for (int i = 0; i < static_cast<int>(m_ShootingQueue.size()); ++i) {
         SceneObject* slot = m_ShootingQueue[static_cast<std::size_t>(i)];
         if (!slot) continue;
@@ -207,19 +211,9 @@ Routine Shooter::PushRoutine(int addBallCnt) {
         Tween::Scale(*next, mShootingBallsInitScale[static_cast<std::size_t>(i)], 0.2f);
     }
     co_await WaitSeconds(0.23f);
-    for (int i = 0; i < slots; ++i) {
-        SceneObject* slot = m_ShootingQueue[static_cast<std::size_t>(i)];
-        if (!slot) continue;
-        Tween::KillAll(*slot);
-        slot->SetLocalPosition(mShootingBallsInitPos[static_cast<std::size_t>(i)]);
-        slot->SetLocalScale(mShootingBallsInitScale[static_cast<std::size_t>(i)]);
-        if (i < static_cast<int>(mQueue.size())) {
-            slot->SetActive(true);
-            SetSlotSprite(i, mQueue[static_cast<std::size_t>(i)]);
-        } else {
-            slot->SetActive(false);
-        }
-    }
+    for (SceneObject* slot : m_ShootingQueue)
+        if (slot) Tween::KillAll(*slot);
+    PlaceQueueAtRest();
     if (slots > 0 && mShootingLineReflection && m_LaserOnEffect) m_LaserOnEffect->SetActive(true);
     int added = 0;
     while (added < addBallCnt && static_cast<int>(mQueue.size()) < mQueueMaxLength &&

@@ -87,6 +87,8 @@ private:
     Routine FillSlots(std::vector<EColorType> colors, bool append);
     void ShowNewBall(int slot);
     void SetSlotSprite(int slot, EColorType color);
+    // Every queue slot at its resting place and size, showing the queue's colours.
+    void PlaceQueueAtRest();
     bool SlotVisible(int slot) const;
 };
 
