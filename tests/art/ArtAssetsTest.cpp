@@ -243,10 +243,10 @@ TEST_F(ArtAssets, GeneratorIsDeterministic) {
     for (const auto& n : names) cmd.append("--only ").append(n).append(" ");
     cmd.append("> /dev/null");
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    for (const auto& spec : AllAssets()) {
-        if (std::find(names.begin(), names.end(), spec.name) == names.end()) continue;
-        std::string p = rs::art::FilePath(spec);
-        EXPECT_EQ(ReadAll(out / p), ReadAll(dir / p)) << spec.name << " differs between runs";
+    for (const auto& asset : AllAssets()) {
+        if (std::find(names.begin(), names.end(), asset.name) == names.end()) continue;
+        std::string p = rs::art::FilePath(asset);
+        EXPECT_EQ(ReadAll(out / p), ReadAll(dir / p)) << asset.name << " differs between runs";
     }
     fs::remove_all(out);
 }

@@ -54,7 +54,7 @@ std::string JsonEscape(const std::string& s) {
     return o;
 }
 
-bool UpToDate(const fs::path& out, const std::vector<AssetSpec>& specs) {
+bool UpToDate(const fs::path& out, const std::vector<AssetSpec>& assets) {
     std::error_code ec;
     fs::path stamp = out / ".artgen-stamp";
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
@@ -65,12 +65,12 @@ bool UpToDate(const fs::path& out, const std::vector<AssetSpec>& specs) {
     f >> version;
     if (version != kArtVersion) return false;
     if (!fs::exists(out / "manifest.json", ec)) return false;
-    for (const auto& s : specs)
+    for (const auto& s : assets)
         if (!fs::exists(out / FilePath(s), ec)) return false;
     return true;
 }
 
-void WriteManifest(const fs::path& out, const std::vector<AssetSpec>& specs, const std::vector<Result>& res) {
+void WriteManifest(const fs::path& out, const std::vector<AssetSpec>& assets, const std::vector<Result>& res) {
     std::ofstream f(out / "manifest.json");
     f << "{\n  \"version\": " << kArtVersion << ",\n  \"pixelsPerUnit\": 100,\n  \"ballDiameterPx\": " << kBallPx
       << ",\n  \"centerPx\": " << kCenterPx << ",\n";
@@ -83,8 +83,8 @@ void WriteManifest(const fs::path& out, const std::vector<AssetSpec>& specs, con
          "    \"FishPos_3_2\": {\"x\": -0.26, \"y\": -0.16, \"scale\": 0.7},\n"
          "    \"FishPos_3_3\": {\"x\": 0.26, \"y\": -0.16, \"scale\": 0.7}\n  },\n";
     f << "  \"files\": [\n";
-    for (size_t i = 0; i < specs.size(); ++i) {
-        const AssetSpec& s = specs[i];
+    for (size_t i = 0; i < assets.size(); ++i) {
+        const AssetSpec& s = assets[i];
         const Result& r = res[i];
         char buf[512];
         if (s.kind == AssetKind::Image) {
@@ -101,7 +101,7 @@ void WriteManifest(const fs::path& out, const std::vector<AssetSpec>& specs, con
                           s.kind == AssetKind::Music ? "music" : "sound", r.rate, r.samples,
                           double(r.samples) / std::max(1, r.rate), s.kind == AssetKind::Music ? "true" : "false");
         }
-        f << buf << (i + 1 < specs.size() ? ",\n" : "\n");
+        f << buf << (i + 1 < assets.size() ? ",\n" : "\n");
     }
     f << "  ]\n}\n";
 }
@@ -141,16 +141,16 @@ int main(int argc, char** argv) {
     AddSoundEffects(reg);
     AddMusic(reg);
 
-    std::vector<AssetSpec> specs;
+    std::vector<AssetSpec> assets;
     for (const auto& s : all) {
         bool take = only.empty();
         for (const auto& p : only) take |= s.name.rfind(p, 0) == 0;
-        if (take) specs.push_back(s);
+        if (take) assets.push_back(s);
     }
 
     // The name list and the painters must agree exactly.
     int problems = 0;
-    for (const auto& s : specs) {
+    for (const auto& s : assets) {
         bool has = s.kind == AssetKind::Image ? reg.images.count(s.name) : reg.sounds.count(s.name);
         if (!has) std::fprintf(stderr, "artgen: nothing draws \"%s\"\n", s.name.c_str()), ++problems;
     }
@@ -163,24 +163,24 @@ int main(int argc, char** argv) {
 
 
     std::error_code ec;
-    for (const auto& s : specs) fs::create_directories((out / FilePath(s)).parent_path(), ec);
+    for (const auto& s : assets) fs::create_directories((out / FilePath(s)).parent_path(), ec);
     IMG_Init(IMG_INIT_PNG);
     TextAvailable();
 
-    std::vector<Result> results(specs.size());
+    std::vector<Result> results(assets.size());
     std::atomic<size_t> next{0};
     // Heavy jobs first so that the threads finish together.
-    std::vector<size_t> order(specs.size());
+    std::vector<size_t> order(assets.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     auto weight = [&](const AssetSpec& s) {
         return s.kind == AssetKind::Music ? 1e8 : (s.kind == AssetKind::Sound ? 1e5 : double(s.width) * s.height);
     };
     std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return weight(specs[a]) > weight(specs[b]); });
+                     [&](size_t a, size_t b) { return weight(assets[a]) > weight(assets[b]); });
     auto worker = [&] {
         for (size_t k; (k = next.fetch_add(1)) < order.size();) {
             size_t i = order[k];
-            const AssetSpec& s = specs[i];
+            const AssetSpec& s = assets[i];
             Result& r = results[i];
             std::string path = (out / FilePath(s)).string();
             if (s.kind == AssetKind::Image) {
@@ -208,15 +208,15 @@ int main(int argc, char** argv) {
     IMG_Quit();
 
     int failed = 0;
-    for (size_t i = 0; i < specs.size(); ++i)
-        if (!results[i].ok) std::fprintf(stderr, "artgen: failed: %s\n", specs[i].name.c_str()), ++failed;
+    for (size_t i = 0; i < assets.size(); ++i)
+        if (!results[i].ok) std::fprintf(stderr, "artgen: failed: %s\n", assets[i].name.c_str()), ++failed;
     if (failed) return 1;
 
     if (only.empty()) {
-        WriteManifest(out, specs, results);
+        WriteManifest(out, assets, results);
         std::ofstream(out / ".artgen-stamp") << kArtVersion << "\n";
     }
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("artgen: wrote %zu assets to %s in %.2f s on %u threads\n", specs.size(), out.string().c_str(), secs, n);
+    std::printf("artgen: wrote %zu assets to %s in %.2f s on %u threads\n", assets.size(), out.string().c_str(), secs, n);
     return 0;
 }

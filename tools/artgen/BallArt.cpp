@@ -57,8 +57,8 @@ Rgba ShadeSphere(const SphereHit& h, Rgba base, float gloss) {
     col = Mix(col, Scale(dark, 0.75f), rim * 0.55f);
     // Sharp specular point and a soft window reflection.
     float hx = -0.28f, hy = -0.4f, hz = 0.87f;
-    float spec = std::pow(std::max(0.f, h.nx * hx + h.ny * hy + h.nz * hz), 70.f);
-    col = Mix(col, Rgba{1, 1, 1, 1}, std::min(1.f, spec * 1.1f * gloss));
+    float asset = std::pow(std::max(0.f, h.nx * hx + h.ny * hy + h.nz * hz), 70.f);
+    col = Mix(col, Rgba{1, 1, 1, 1}, std::min(1.f, asset * 1.1f * gloss));
     float ex = (h.nx + 0.36f) / 0.34f, ey = (h.ny + 0.5f) / 0.18f;
     float exr = ex * 0.87f + ey * 0.5f * 0.6f, eyr = -ex * 0.5f * 0.6f + ey * 0.87f;
     float win = Clamp01(1 - (exr * exr + eyr * eyr));
@@ -440,9 +440,9 @@ Canvas CenterBall(bool shineOnly) {
         float ex = (h.nx + 0.35f) / 0.42f, ey = (h.ny + 0.52f) / 0.2f;
         float exr = ex * 0.87f + ey * 0.3f, eyr = -ex * 0.3f + ey * 0.87f;
         float win = Clamp01(1 - (exr * exr + eyr * eyr));
-        float spec = std::pow(std::max(0.f, -h.nx * 0.55f - h.ny * 0.5f + h.nz * 0.67f), 200.f);
+        float asset = std::pow(std::max(0.f, -h.nx * 0.55f - h.ny * 0.5f + h.nz * 0.67f), 200.f);
         float lower = Smooth(0.75f, 0.95f, std::sqrt(h.nx * h.nx + h.ny * h.ny)) * Clamp01(h.ny * 1.5f + h.nx * 0.3f);
-        float a = std::max({Smooth(0, 0.7f, win) * 0.55f, spec, lower * 0.45f});
+        float a = std::max({Smooth(0, 0.7f, win) * 0.55f, asset, lower * 0.45f});
         return Rgba{1, 1, 1, a * Cover(h.sd)};
     });
     return cv;

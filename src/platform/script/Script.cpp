@@ -6,13 +6,13 @@
 namespace rs {
 namespace {
 
-struct Spec {
+struct CommandShape {
     std::string_view name;
     ScriptOp op;
     int numbers;    // numbers expected
     bool text;      // one word of text expected
 };
-constexpr Spec kSpecs[] = {
+constexpr CommandShape kCommands[] = {
     {"wait", ScriptOp::Wait, 1, false},     {"tap", ScriptOp::Tap, 2, false},
     {"drag", ScriptOp::Drag, 5, false},     {"key", ScriptOp::Key, 0, true},
     {"shoot", ScriptOp::Shoot, 1, false},   {"bot", ScriptOp::Bot, 1, false},
@@ -52,7 +52,7 @@ bool ParseNumber(std::string_view s, float& out) {
 }  // namespace
 
 std::string_view Script::OpName(ScriptOp op) {
-    for (const Spec& s : kSpecs)
+    for (const CommandShape& s : kCommands)
         if (s.op == op) return s.name;
     return "?";
 }
@@ -78,20 +78,20 @@ std::optional<std::vector<ScriptCommand>> Script::Parse(std::string_view text, s
             if (end == text.size()) break;
             continue;
         }
-        const Spec* spec = nullptr;
-        for (const Spec& s : kSpecs)
-            if (s.name == words[0]) spec = &s;
-        if (!spec) return fail("unknown command " + Quoted(words[0]));
-        const std::size_t want = static_cast<std::size_t>(spec->numbers) + (spec->text ? 1 : 0);
+        const CommandShape* shape = nullptr;
+        for (const CommandShape& s : kCommands)
+            if (s.name == words[0]) shape = &s;
+        if (!shape) return fail("unknown command " + Quoted(words[0]));
+        const std::size_t want = static_cast<std::size_t>(shape->numbers) + (shape->text ? 1 : 0);
         if (words.size() - 1 != want) {
-            std::string need = spec->numbers ? std::to_string(spec->numbers) + " number(s)" : spec->text ? "one word" : "nothing";
-            return fail(Quoted(spec->name) + " takes " + need);
+            std::string need = shape->numbers ? std::to_string(shape->numbers) + " number(s)" : shape->text ? "one word" : "nothing";
+            return fail(Quoted(shape->name) + " takes " + need);
         }
         ScriptCommand cmd;
-        cmd.op = spec->op;
+        cmd.op = shape->op;
         cmd.line = lineNo;
-        if (spec->text) cmd.text = std::string(words[1]);
-        for (int k = 0; k < spec->numbers; ++k) {
+        if (shape->text) cmd.text = std::string(words[1]);
+        for (int k = 0; k < shape->numbers; ++k) {
             float v = 0;
             if (!ParseNumber(words[1 + static_cast<std::size_t>(k)], v))
                 return fail(Quoted(words[1 + static_cast<std::size_t>(k)]) + " is not a number");
