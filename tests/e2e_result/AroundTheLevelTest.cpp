@@ -2,7 +2,6 @@
 // and the continue button, the loss and its spin offers, the item buttons, the guides and the
 // folding in-level menu. Each test looks at the status lines, the pictures and the saved store.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "e2e/Png.h"
+#include "e2e/ProgramRunner.h"
 #include "platform/settings/Settings.h"
 
 namespace {
@@ -25,41 +25,8 @@ namespace fs = std::filesystem;
 const std::string kGuide = "引导-消除所有球提示";
 const std::string kGuideNext = "引导-消除所有球提示-墙壁";
 
-struct Outcome {
-    int status = -1;
-    std::string out;  // stdout and stderr together
-};
-
-// Starts the program directly (no shell) and collects what it prints.
-Outcome RunProgram(std::vector<std::string> args) {
-    const char* bin = std::getenv("REEFSPIN_BIN");
-    Outcome r;
-    if (!bin) return r;
-    args.insert(args.begin(), bin);
-    int fds[2];
-    if (pipe(fds) != 0) return r;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        dup2(fds[1], 2);
-        close(fds[0]);
-        close(fds[1]);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(bin, argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<std::size_t>(n));
-    close(fds[0]);
-    int st = 0;
-    waitpid(pid, &st, 0);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+using Outcome = e2e::Result;
+using e2e::RunProgram;
 
 // The status lines the program printed at each `expect`, in order (the last one is printed
 // at the end of the run).
