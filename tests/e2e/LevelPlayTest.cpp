@@ -15,25 +15,11 @@ namespace {
 using e2e::DistinctColours;
 using e2e::Result;
 using e2e::RunProgram;
+using e2e::Field;
+using e2e::StatusLines;
 using LevelPlay = e2e::ProgramTest;
 namespace fs = std::filesystem;
 
-// The status lines the program printed, in order.
-std::vector<std::string> StatusLines(const std::string& out) {
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while ((at = out.find("{\"balls\":", at)) != std::string::npos) {
-        const std::size_t end = out.find('\n', at);
-        lines.push_back(out.substr(at, end - at));
-        at = end;
-    }
-    return lines;
-}
-
-int Field(const std::string& line, const std::string& name) {
-    const auto at = line.find("\"" + name + "\":");
-    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + name.size() + 3);
-}
 
 bool Has(const std::string& line, const std::string& text) { return line.find(text) != std::string::npos; }
 

@@ -55,6 +55,24 @@ inline Result RunProgram(std::vector<std::string> args, const std::vector<std::s
     return r;
 }
 
+// The status lines the program printed at each `expect`, in order (the last one at the end of the run).
+inline std::vector<std::string> StatusLines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while ((at = out.find("{\"balls\":", at)) != std::string::npos) {
+        const std::size_t end = out.find('\n', at);
+        lines.push_back(out.substr(at, end - at));
+        at = end;
+    }
+    return lines;
+}
+
+// A whole-number field of a status line, or -1.
+inline int Field(const std::string& line, const std::string& name) {
+    const auto at = line.find("\"" + name + "\":");
+    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + name.size() + 3);
+}
+
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -27,26 +27,11 @@ const std::string kGuideNext = "引导-消除所有球提示-墙壁";
 
 using Outcome = e2e::Result;
 using e2e::RunProgram;
-
-// The status lines the program printed at each `expect`, in order (the last one is printed
-// at the end of the run).
-std::vector<std::string> StatusLines(const std::string& out) {
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while ((at = out.find("{\"balls\":", at)) != std::string::npos) {
-        const std::size_t end = out.find('\n', at);
-        lines.push_back(out.substr(at, end - at));
-        at = end;
-    }
-    return lines;
-}
+using e2e::Field;
+using e2e::StatusLines;
 
 bool Has(const std::string& line, const std::string& text) { return line.find(text) != std::string::npos; }
 
-int Field(const std::string& line, const std::string& name) {
-    const auto at = line.find("\"" + name + "\":");
-    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + name.size() + 3);
-}
 
 std::string State(const std::string& line) {
     const auto at = line.find("\"state\":\"");
