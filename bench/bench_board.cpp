@@ -16,7 +16,7 @@
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
-#include "services/FreshWorld.h"
+#include "world/FreshWorld.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/World.h"
-#include "services/FreshWorld.h"
+#include "world/FreshWorld.h"
 
 namespace {
 

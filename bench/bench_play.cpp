@@ -23,9 +23,9 @@
 #include "play/GlobalObjs.h"
 #include "play/Shooter.h"
 #include "play/Walls.h"
-#include "play/sim/SimRunner.h"
+#include "world/SimRunner.h"
 #include "progress/GlobalData.h"
-#include "services/FreshWorld.h"
+#include "world/FreshWorld.h"
 
 namespace fs = std::filesystem;
 using namespace rs;

@@ -13,7 +13,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/World.h"
 #include "platform/sdl/SdlRenderBackend.h"
-#include "services/FreshWorld.h"
+#include "world/FreshWorld.h"
 
 namespace {
 

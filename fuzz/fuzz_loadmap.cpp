@@ -13,7 +13,7 @@
 #include "platform/Paths.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
-#include "services/FreshWorld.h"
+#include "world/FreshWorld.h"
 
 namespace {
 

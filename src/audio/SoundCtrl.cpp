@@ -2,7 +2,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/SceneObject.h"
-#include "play/EventMgr.h"
+#include "events/EventMgr.h"
 
 namespace rs {
 

@@ -8,7 +8,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/settings/Settings.h"
-#include "play/EventMgr.h"
+#include "events/EventMgr.h"
 
 namespace rs {
 

@@ -11,7 +11,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/SceneObject.h"
-#include "play/EventMgr.h"
+#include "events/EventMgr.h"
 
 namespace rs {
 

@@ -3,7 +3,9 @@
 #include "board/Ball.h"
 #include "board/BallSpriteTheme.h"
 #include "board/BoardServices.h"
+#include "board/FishMgr.h"
 #include "board/GameMap.h"
+#include "board/SceneBg.h"
 
 namespace rs {
 
@@ -12,6 +14,8 @@ void ResetBoardStatics() {
     Ball::ResetStatics();
     BallSpriteTheme::Reset();
     BoardServices::Reset();
+    FishMgr::mInstance = nullptr;
+    SceneBg::mInstance = nullptr;
 }
 
 }  // namespace rs

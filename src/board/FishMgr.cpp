@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "audio/SoundMgr.h"
+#include "board/BoardServices.h"
 #include "board/CenterFish.h"
 #include "platform/Log.h"
 #include "platform/pool/Pool.h"
@@ -12,7 +12,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/tween/Tween.h"
-#include "play/EventMgr.h"
+#include "events/EventMgr.h"
 
 namespace rs {
 
@@ -224,7 +224,7 @@ void FishMgr::OnFishArrived(CenterFish* fish) {
             Pool::ReturnAfter(*glow, 2.0f);
         }
     }
-    SoundMgr::PlaySoundEffect("FishInCenter", 1.0f);
+    BoardServices::PlaySoundEffect("FishInCenter", 1.0f);
 }
 
 bool FishMgr::HasSwimingFish() {

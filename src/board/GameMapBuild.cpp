@@ -27,7 +27,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
-#include "play/EventMgr.h"
+#include "events/EventMgr.h"
 
 namespace rs {
 

@@ -25,8 +25,6 @@ void StaticDataMgr::ResetForTests() {
     sHolderLoadAttempted = false;
     StaticDataGame::ResetShared();
     StringMgr::Reset();
-    FileDes::CloseStream();
-    FileDes::ResetKeys();
 }
 
 StaticDataMgr::StaticDataMgr() {

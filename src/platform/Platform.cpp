@@ -2,6 +2,11 @@
 
 #include "platform/Application.h"
 #include "platform/Random.h"
+#include "platform/clock/CheatResistantClock.h"
+#include "platform/crypto/FileDes.h"
+#include "platform/physics/Physics.h"
+#include "platform/services/AnalyticsService.h"
+#include "platform/settings/Settings.h"
 #include "platform/input/Input.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/pool/Pool.h"
@@ -29,6 +34,13 @@ void ResetPlatform() {
     UiSystem::Reset();
     ScriptHooks::Reset();
     Application::Reset();
+    AnalyticsService::ResetStatics();
+    CheatResistantClock::ResetStatics();
+    Settings::ResetStatics();
+    FileDes::CloseStream();
+    FileDes::ResetKeys();
+    Physics::Reset();
+    Physics::Install();
 }
 
 }  // namespace rs

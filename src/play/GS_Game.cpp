@@ -22,7 +22,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/tween/Tween.h"
-#include "play/EventMgr.h"
+#include "events/EventMgr.h"
 #include "play/FlyBall.h"
 #include "play/GameLogic.h"
 #include "play/PlayEffects.h"
@@ -34,9 +34,9 @@
 #include "progress/GuideMgr.h"
 #include "progress/ItemMgr.h"
 #include "progress/UnlockMgr.h"
-#include "progress/ui/LevelInterface.h"
-#include "progress/ui/ScoreBar.h"
-#include "progress/ui/UseItemTip.h"
+#include "play/ui/LevelInterface.h"
+#include "play/ui/ScoreBar.h"
+#include "play/ui/UseItemTip.h"
 
 namespace rs {
 

@@ -19,7 +19,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRect.h"
-#include "play/EventMgr.h"
+#include "events/EventMgr.h"
 #include "play/GameLogic.h"
 #include "play/LogicStateMachine.h"
 #include "play/PlayEffects.h"
@@ -29,7 +29,7 @@
 #include "progress/ItemMgr.h"
 #include "progress/RewardDetail.h"
 #include "progress/UnlockMgr.h"
-#include "progress/ui/UiWorld.h"
+#include "play/ui/UiWorld.h"
 #include "services/AnalyticsMgr.h"
 
 namespace rs {

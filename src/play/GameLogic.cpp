@@ -4,7 +4,7 @@
 
 #include "data/StaticDataMgr.h"
 #include "platform/Log.h"
-#include "play/EventMgr.h"
+#include "events/EventMgr.h"
 
 namespace rs {
 

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "audio/SoundMgr.h"
+#include "board/BoardServices.h"
 #include "platform/Log.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneObject.h"
@@ -28,6 +29,8 @@ SceneObject& GlobalObjs::Create() {
     obj.Add<ItemMgr>();
     obj.Add<UnlockMgr>();
     obj.Add<SoundMgr>();
+    // The board plays its sounds (a fish reaching the centre, a split) through its hook.
+    BoardServices::playSoundEffect = [](const std::string& name, float volume) { SoundMgr::PlaySoundEffect(name, volume); };
     return obj;
 }
 

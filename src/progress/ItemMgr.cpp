@@ -8,7 +8,7 @@
 #include "data/StaticDataMgr.h"
 #include "platform/Log.h"
 #include "platform/settings/Settings.h"
-#include "play/EventMgr.h"
+#include "events/EventMgr.h"
 #include "services/AnalyticsMgr.h"
 
 namespace rs {

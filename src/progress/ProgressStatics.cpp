@@ -1,8 +1,5 @@
 #include "progress/ProgressStatics.h"
 
-#include "platform/clock/CheatResistantClock.h"
-#include "platform/services/AnalyticsService.h"
-#include "platform/settings/Settings.h"
 #include "progress/GameDelegates.h"
 #include "progress/GlobalData.h"
 #include "progress/GuideMgr.h"
@@ -19,9 +16,6 @@ void ResetProgressStatics() {
     GuideMgr::ResetStatics();
     GameDelegates::ResetStatics();
     LevelLockDataManager::ResetStatics();
-    AnalyticsService::ResetStatics();
-    CheatResistantClock::ResetStatics();
-    Settings::ResetStatics();
 }
 
 }  // namespace rs

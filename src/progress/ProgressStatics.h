@@ -1,7 +1,6 @@
 #pragma once
 namespace rs {
-// Clears every static of the saved-progress side: the settings store (closed without a flush),
-// the clock's anchor and source, the analytics service, GlobalData, ItemMgr, UnlockMgr,
-// GuideMgr, GameDelegates and the zone thresholds. Part of the fresh world for tests.
+// Clears every static of the saved-progress side: GlobalData, ItemMgr, UnlockMgr, GuideMgr,
+// GameDelegates and the zone thresholds.
 void ResetProgressStatics();
 }  // namespace rs

@@ -5,7 +5,7 @@
 #include "data/LockData.h"
 #include "data/StaticDataMgr.h"
 #include "platform/routine/Routine.h"
-#include "play/EventMgr.h"
+#include "events/EventMgr.h"
 #include "progress/GlobalData.h"
 
 namespace rs {

@@ -7,7 +7,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/settings/Settings.h"
-#include "services/FreshWorld.h"
+#include "world/FreshWorld.h"
 
 // A silent back end that also remembers which channels were stopped.
 class RecordingBackend : public rs::NullAudioBackend {

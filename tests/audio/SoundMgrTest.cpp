@@ -5,7 +5,7 @@
 #include "audio/SoundMgr.h"
 #include "platform/Log.h"
 #include "platform/scene/World.h"
-#include "play/EventMgr.h"
+#include "events/EventMgr.h"
 
 using namespace rs;
 

@@ -22,7 +22,7 @@
 #include "platform/pool/Templates.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
-#include "services/FreshWorld.h"
+#include "world/FreshWorld.h"
 
 namespace rs::test {
 

@@ -6,6 +6,7 @@
 #include "audio/SoundMgr.h"
 #include "board/CenterFish.h"
 #include "board/Fish.h"
+#include "board/BoardServices.h"
 #include "board/FishMgr.h"
 #include "board/SceneBg.h"
 #include "platform/audio/AudioSource.h"
@@ -13,7 +14,7 @@
 #include "platform/loop/Time.h"
 #include "platform/scene/World.h"
 #include "platform/settings/Settings.h"
-#include "services/FreshWorld.h"
+#include "world/FreshWorld.h"
 
 using namespace rs;
 
@@ -33,6 +34,7 @@ protected:
         Settings::ResetStatics();
         AudioBackend::Install(&backend);
         World::Create("GlobalObjs").Add<SoundMgr>();
+        BoardServices::playSoundEffect = [](const std::string& n, float v) { SoundMgr::PlaySoundEffect(n, v); };
         mgrObj = &World::Create("FishMgr");
         mgr = &mgrObj->Add<FishMgr>();
         center = &World::Create("Center");

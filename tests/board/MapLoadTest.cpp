@@ -7,7 +7,7 @@
 #include "board/BoardTestSupport.h"
 #include "board/GameUtils.h"
 #include "platform/Random.h"
-#include "play/EventMgr.h"
+#include "events/EventMgr.h"
 
 namespace rs::test {
 namespace {

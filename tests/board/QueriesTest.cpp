@@ -366,7 +366,7 @@ TEST_F(LinkedEdges, LinksReachPastTheSearchedLayers) {
 }  // namespace rs::test
 
 #include "platform/physics/Physics.h"
-#include "play/EventMgr.h"
+#include "events/EventMgr.h"
 
 namespace rs::test {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/script/ScriptHooks.h"
 #include "platform/script/ScriptPlayer.h"
 #include "platform/ui/Canvas.h"
-#include "services/FreshWorld.h"
+#include "world/FreshWorld.h"
 
 using namespace rs;
 

@@ -8,7 +8,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/World.h"
-#include "services/FreshWorld.h"
+#include "world/FreshWorld.h"
 
 namespace rs::test {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Log.h"
-#include "services/FreshWorld.h"
+#include "world/FreshWorld.h"
 
 // Every engine test starts from a fresh world and leaves one behind.
 class EngineTest : public ::testing::Test {

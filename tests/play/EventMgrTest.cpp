@@ -7,10 +7,10 @@
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/Time.h"
 #include "platform/scene/World.h"
-#include "play/AsyncTask.h"
-#include "play/EventMgr.h"
-#include "play/TaskScheduler.h"
-#include "services/FreshWorld.h"
+#include "events/AsyncTask.h"
+#include "events/EventMgr.h"
+#include "events/TaskScheduler.h"
+#include "world/FreshWorld.h"
 
 using namespace rs;
 

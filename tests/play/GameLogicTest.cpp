@@ -10,12 +10,12 @@
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/Time.h"
 #include "platform/scene/World.h"
-#include "play/EventMgr.h"
+#include "events/EventMgr.h"
 #include "play/GS_Ready.h"
 #include "play/GS_Result.h"
 #include "play/GameLogic.h"
 #include "progress/GlobalData.h"
-#include "services/FreshWorld.h"
+#include "world/FreshWorld.h"
 
 using namespace rs;
 

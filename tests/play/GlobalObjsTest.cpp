@@ -14,7 +14,7 @@
 #include "progress/ItemMgr.h"
 #include "progress/ProgressStatics.h"
 #include "progress/UnlockMgr.h"
-#include "services/FreshWorld.h"
+#include "world/FreshWorld.h"
 #include "support/ScratchDir.h"
 
 using namespace rs;

@@ -10,7 +10,7 @@
 #include "platform/scene/World.h"
 #include "play/LogicStateBase.h"
 #include "play/LogicStateMachine.h"
-#include "services/FreshWorld.h"
+#include "world/FreshWorld.h"
 
 using namespace rs;
 

@@ -12,10 +12,10 @@
 #include "data/StaticDataMgr.h"
 #include "platform/clock/CheatResistantClock.h"
 #include "platform/services/AnalyticsService.h"
-#include "play/EventMgr.h"
+#include "events/EventMgr.h"
 #include "progress/LevelLockDataManager.h"
 #include "progress/ProgressStatics.h"
-#include "services/FreshWorld.h"
+#include "world/FreshWorld.h"
 
 namespace rs::test {
 

@@ -13,7 +13,7 @@
 #include "platform/scene/World.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/UiFactory.h"
-#include "services/FreshWorld.h"
+#include "world/FreshWorld.h"
 
 using namespace rs;
 

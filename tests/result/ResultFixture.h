@@ -7,8 +7,8 @@
 #include "platform/render/Camera.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/UiSystem.h"
-#include "progress/ui/LevelInterface.h"
-#include "services/FreshWorld.h"
+#include "play/ui/LevelInterface.h"
+#include "world/FreshWorld.h"
 
 namespace rs::test {
 
@@ -17,14 +17,12 @@ protected:
     static constexpr float kDt = 1.0f / 60.0f;
     void SetUp() override {
         FreshWorld();
-        ResetLevelInterfaceStatics();
         Settings::DeleteAll();
         Camera::SetScreenSize({720, 1280});
         FrameLoop::SetInputHook([] { UiSystem::ProcessInput(); });
     }
     void TearDown() override {
         FreshWorld();
-        ResetLevelInterfaceStatics();
         Settings::DeleteAll();
     }
     static void Frames(int n) { FrameLoop::RunFrames(n, kDt); }

@@ -13,9 +13,9 @@
 #include "progress/GameConst.h"
 #include "progress/GuideMgr.h"
 #include "progress/ItemMgr.h"
-#include "progress/ui/ItemBtn.h"
-#include "progress/ui/LevelInterface.h"
-#include "progress/ui/ScoreBar.h"
+#include "play/ui/ItemBtn.h"
+#include "play/ui/LevelInterface.h"
+#include "play/ui/ScoreBar.h"
 #include "scenarios/ScenarioFixture.h"
 
 namespace rs::test {
@@ -30,12 +30,10 @@ protected:
     void SetUp() override {
         ScenarioTest::SetUp();
         AudioBackend::Install(&audio);
-        ResetLevelInterfaceStatics();
         Settings::DeleteAll();
     }
     void TearDown() override {
         AudioBackend::Install(nullptr);
-        ResetLevelInterfaceStatics();
         Settings::DeleteAll();
         ScenarioTest::TearDown();
     }

@@ -2,16 +2,16 @@
 #include <any>
 
 #include "platform/Log.h"
-#include "play/EventMgr.h"
+#include "events/EventMgr.h"
 #include "play/GameLogic.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiRect.h"
-#include "progress/ui/ScoreBar.h"
-#include "progress/ui/TipOf3Stars.h"
-#include "progress/ui/UseItemTip.h"
+#include "play/ui/ScoreBar.h"
+#include "play/ui/TipOf3Stars.h"
+#include "play/ui/UseItemTip.h"
 #include "result/ResultFixture.h"
 
 namespace rs::test {

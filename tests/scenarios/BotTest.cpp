@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/Paths.h"
-#include "play/sim/SimRunner.h"
-#include "services/FreshWorld.h"
+#include "world/SimRunner.h"
+#include "world/FreshWorld.h"
 
 namespace rs::test {
 namespace {

@@ -4,13 +4,13 @@
 #include <sstream>
 
 #include "platform/physics/Physics.h"
-#include "play/EventMgr.h"
+#include "events/EventMgr.h"
 #include "play/FlyBall.h"
 #include "progress/GameConst.h"
 #include <cmath>
 #include "play/GS_Result.h"
 #include "play/PunishBall.h"
-#include "play/sim/SimRunner.h"
+#include "world/SimRunner.h"
 #include "progress/ItemMgr.h"
 #include "scenarios/ScenarioFixture.h"
 

@@ -25,7 +25,7 @@
 #include "play/Shooter.h"
 #include "play/sim/PlayStatus.h"
 #include "progress/GlobalData.h"
-#include "services/FreshWorld.h"
+#include "world/FreshWorld.h"
 
 namespace rs::test {
 

@@ -5,7 +5,7 @@
 
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "services/FreshWorld.h"
+#include "world/FreshWorld.h"
 #include "platform/scene/World.h"
 
 using namespace rs;

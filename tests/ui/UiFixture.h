@@ -6,7 +6,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiSystem.h"
-#include "services/FreshWorld.h"
+#include "world/FreshWorld.h"
 
 // Interface tests run on a fresh world with the screen the size of the canvas, and feed the
 // pointer in canvas units.

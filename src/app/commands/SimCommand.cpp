@@ -7,7 +7,7 @@
 #include "app/Commands.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
-#include "play/sim/SimRunner.h"
+#include "world/SimRunner.h"
 
 namespace rs::app {
 

@@ -39,7 +39,7 @@
 #include "play/Shooter.h"
 #include "play/sim/PlayStatus.h"
 #include "progress/GlobalData.h"
-#include "progress/ui/LevelInterface.h"
+#include "play/ui/LevelInterface.h"
 
 namespace rs::app {
 namespace {

@@ -103,16 +103,6 @@ float BotChooseAim() {
     return c ? c->aim : std::numeric_limits<float>::quiet_NaN();
 }
 
-void ResetPlayStatics() {
-    Shooter::mInstance = nullptr;
-    Shooter::lastColorBall = EColorType::Rand;
-    Shooter::list.clear();
-    Shooter::arrowAngle = {};
-    Shooter::arrowSize = {0, 0.32f};
-    GS_Game::mInstance = nullptr;
-    Walls::mInstance = nullptr;
-    BotDriver::sInstance = nullptr;
-    PlayEffects::ClearRequested();
-}
+void ResetBotDriver() { BotDriver::sInstance = nullptr; }
 
 }  // namespace rs

@@ -25,7 +25,7 @@ void BotTakeShots(int n);
 int BotShotsLeft();
 // The bot's aim for the shot about to be taken; NaN when nothing can be shot now.
 float BotChooseAim();
-// Clears the play loop's static state (fresh world).
-void ResetPlayStatics();
+// Forgets the bot driver (its object dies with the world).
+void ResetBotDriver();
 
 }  // namespace rs

@@ -1,4 +1,4 @@
-#include "progress/ui/TipOf3Stars.h"
+#include "play/ui/TipOf3Stars.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "progress/ui/GameResultAwardItemPanel.h"
+#include "play/ui/GameResultAwardItemPanel.h"
 
 #include <algorithm>
 #include <string>
@@ -11,7 +11,7 @@
 #include "platform/ui/Text.h"
 #include "play/GameLogic.h"
 #include "progress/ItemMgr.h"
-#include "progress/ui/UiWorld.h"
+#include "play/ui/UiWorld.h"
 
 namespace rs {
 namespace {

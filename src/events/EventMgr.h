@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/scene/Component.h"
-#include "play/EventCallBack.h"
+#include "events/EventCallBack.h"
 
 namespace rs {
 

@@ -1,4 +1,4 @@
-#include "progress/ui/GuideOverlay.h"
+#include "play/ui/GuideOverlay.h"
 
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
@@ -7,7 +7,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "progress/GuideMgr.h"
-#include "progress/ui/UiWorld.h"
+#include "play/ui/UiWorld.h"
 
 namespace rs {
 

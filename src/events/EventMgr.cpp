@@ -1,4 +1,4 @@
-#include "play/EventMgr.h"
+#include "events/EventMgr.h"
 
 #include <algorithm>
 #include <exception>

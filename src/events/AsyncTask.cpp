@@ -1,4 +1,4 @@
-#include "play/AsyncTask.h"
+#include "events/AsyncTask.h"
 
 #include "platform/scene/World.h"
 

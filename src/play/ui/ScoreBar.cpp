@@ -1,4 +1,4 @@
-#include "progress/ui/ScoreBar.h"
+#include "play/ui/ScoreBar.h"
 
 #include <algorithm>
 
@@ -6,10 +6,10 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiRect.h"
-#include "play/EventMgr.h"
+#include "events/EventMgr.h"
 #include "play/GameLogic.h"
 #include "play/PlayEffects.h"
-#include "progress/ui/UiWorld.h"
+#include "play/ui/UiWorld.h"
 
 namespace rs {
 

@@ -1,4 +1,4 @@
-#include "progress/ui/ItemBtn.h"
+#include "play/ui/ItemBtn.h"
 
 #include <string>
 
@@ -7,10 +7,10 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/MessagePopup.h"
 #include "platform/ui/Text.h"
-#include "play/EventMgr.h"
+#include "events/EventMgr.h"
 #include "progress/ItemMgr.h"
 #include "progress/UnlockMgr.h"
-#include "progress/ui/UseItemTip.h"
+#include "play/ui/UseItemTip.h"
 
 namespace rs {
 namespace {

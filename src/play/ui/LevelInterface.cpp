@@ -1,4 +1,4 @@
-#include "progress/ui/LevelInterface.h"
+#include "play/ui/LevelInterface.h"
 
 #include "audio/SoundMgr.h"
 #include "board/FishMgr.h"
@@ -19,13 +19,13 @@
 #include "progress/GameConst.h"
 #include "progress/GlobalData.h"
 #include "progress/GuideMgr.h"
-#include "progress/ui/GameResultAwardItemPanel.h"
-#include "progress/ui/GuideOverlay.h"
-#include "progress/ui/ItemBtn.h"
-#include "progress/ui/ScoreBar.h"
-#include "progress/ui/TipOf3Stars.h"
-#include "progress/ui/UiWorld.h"
-#include "progress/ui/UseItemTip.h"
+#include "play/ui/GameResultAwardItemPanel.h"
+#include "play/ui/GuideOverlay.h"
+#include "play/ui/ItemBtn.h"
+#include "play/ui/ScoreBar.h"
+#include "play/ui/TipOf3Stars.h"
+#include "play/ui/UiWorld.h"
+#include "play/ui/UseItemTip.h"
 
 namespace rs {
 namespace {
@@ -432,8 +432,6 @@ void ResetLevelInterfaceStatics() {
     ItemBtn::sDebugMode = false;
     TipOf3Stars::ResetStatics();
     GS_Result::ResetStatics();
-    GUIManager::ResetStatics();
-    Context::sJumpToLevelPageAtStartup = false;
 }
 
 Button* FindLevelButton(const std::string& name) {

@@ -1,4 +1,4 @@
-#include "play/TaskScheduler.h"
+#include "events/TaskScheduler.h"
 
 #include <exception>
 

@@ -1,4 +1,4 @@
-#include "play/sim/SimRunner.h"
+#include "world/SimRunner.h"
 
 #include <charconv>
 #include <cmath>
@@ -22,7 +22,7 @@
 #include "play/sim/GreedyBot.h"
 #include "play/sim/PlayStatus.h"
 #include "progress/GlobalData.h"
-#include "services/FreshWorld.h"
+#include "world/FreshWorld.h"
 
 namespace rs {
 

@@ -1,4 +1,4 @@
-#include "progress/ui/UseItemTip.h"
+#include "play/ui/UseItemTip.h"
 
 #include <algorithm>
 

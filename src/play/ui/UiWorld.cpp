@@ -1,4 +1,4 @@
-#include "progress/ui/UiWorld.h"
+#include "play/ui/UiWorld.h"
 
 #include <algorithm>
 

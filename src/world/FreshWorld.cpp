@@ -1,0 +1,26 @@
+#include "world/FreshWorld.h"
+
+#include "audio/AudioStatics.h"
+#include "board/BoardStatics.h"
+#include "data/DataStatics.h"
+#include "events/EventsStatics.h"
+#include "menus/MenusStatics.h"
+#include "platform/Platform.h"
+#include "play/PlayStatics.h"
+#include "progress/ProgressStatics.h"
+
+namespace rs {
+
+// Each folder clears its own statics; this calls them lowest layer first and does nothing else.
+void FreshWorld() {
+    ResetPlatform();
+    ResetEventsStatics();
+    ResetDataStatics();
+    ResetAudioStatics();
+    ResetBoardStatics();
+    ResetProgressStatics();
+    ResetMenusStatics();
+    ResetPlayStatics();
+}
+
+}  // namespace rs
