@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "board/MapReader.h"
+#include "platform/file/AtomicFile.h"
 #include "platform/Log.h"
 
 namespace rs {
@@ -256,18 +257,8 @@ bool TestLevel::SaveData(int level, const std::string& data) {
     std::error_code ec;
     fs::create_directories(outputFolder, ec);
     const fs::path file = outputFolder / (std::to_string(level) + ".txt");
-    const fs::path tmp = outputFolder / (std::to_string(level) + ".txt.tmp");
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << data;
-        if (!out) {
-            Log::Error("TestLevel:can't write " + tmp.string());
-            return false;
-        }
-    }
-    fs::rename(tmp, file, ec);
-    if (ec) {
-        Log::Error("TestLevel:can't write " + file.string() + ": " + ec.message());
+    if (const FileResult written = WriteFileAtomically(file, data); !written) {
+        Log::Error("TestLevel:" + written.error);
         return false;
     }
     return true;
@@ -331,16 +322,13 @@ std::string TestLevelData::LoadFile(const std::string& input) {
 }
 
 bool TestLevelData::LoadFile(const fs::path& inFile, const fs::path& outFile) {
-    std::ifstream in(inFile, std::ios::binary);
-    if (!in) {
-        Log::Error("TestLevelData:can't read " + inFile.string());
+    std::string text;
+    if (const FileResult read = ReadWholeFile(inFile, text); !read) {
+        Log::Error("TestLevelData:" + read.error);
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::ofstream out(outFile, std::ios::binary | std::ios::trunc);
-    out << LoadFile(text);
-    if (!out) {
-        Log::Error("TestLevelData:can't write " + outFile.string());
+    if (const FileResult written = WriteFileAtomically(outFile, LoadFile(text)); !written) {
+        Log::Error("TestLevelData:" + written.error);
         return false;
     }
     return true;

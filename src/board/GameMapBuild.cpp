@@ -23,6 +23,7 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Random.h"
+#include "platform/file/AtomicFile.h"
 #include "platform/pool/Pool.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/SceneObject.h"
@@ -428,18 +429,8 @@ bool GameMap::SaveMap() {
     const fs::path file = EditorMapFile(mMapName);
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
-    const fs::path tmp = file.string() + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << ToMapText();
-        if (!out) {
-            Log::Error("SaveMap:can't write " + tmp.string());
-            return false;
-        }
-    }
-    fs::rename(tmp, file, ec);
-    if (ec) {
-        Log::Error("SaveMap:can't write " + file.string() + ": " + ec.message());
+    if (const FileResult written = WriteFileAtomically(file, ToMapText()); !written) {
+        Log::Error("SaveMap:" + written.error);
         return false;
     }
     Log::Info("SaveMap:" + file.string());

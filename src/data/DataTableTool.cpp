@@ -25,6 +25,7 @@
 #include "data/StringsData.h"
 #include "data/TaskStepData.h"
 #include "platform/crypto/FileDes.h"
+#include "platform/file/AtomicFile.h"
 
 namespace rs {
 namespace {
@@ -257,35 +258,19 @@ Json Parse(std::string_view text, std::string_view source) {
 }
 
 std::string ReadText(const fs::path& file) {
-    auto bytes = IOHelper::ReadWholeFile(file);
-    if (!bytes) throw ToolError(file.string() + ": cannot read the file");
-    return {bytes->begin(), bytes->end()};
+    std::string text;
+    if (const FileResult read = ReadWholeFile(file, text); !read) throw ToolError(read.error);
+    return text;
 }
 
 std::vector<std::uint8_t> ReadBytes(const fs::path& file) {
-    auto bytes = IOHelper::ReadWholeFile(file);
-    if (!bytes) throw ToolError(file.string() + ": cannot read the file");
-    return std::move(*bytes);
+    std::vector<std::uint8_t> bytes;
+    if (const FileResult read = ReadWholeFile(file, bytes); !read) throw ToolError(read.error);
+    return bytes;
 }
 
-// Writes beside the target and renames, so that a failed write never leaves half a file.
-void WriteFileAtomically(const fs::path& file, std::span<const std::uint8_t> bytes) {
-    const fs::path tmp = file.string() + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            throw ToolError(file.string() + ": cannot write the file");
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, file, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        throw ToolError(file.string() + ": cannot write the file: " + ec.message());
-    }
+void WriteOrThrow(const fs::path& file, std::span<const std::uint8_t> bytes) {
+    if (const FileResult written = rs::WriteFileAtomically(file, bytes); !written) throw ToolError(written.error);
 }
 
 // --- references between the tables -------------------------------------------------------------
@@ -446,7 +431,7 @@ DataToolResult DataTableTool::Build(const fs::path& srcDir, const fs::path& outD
         fs::create_directories(outDir, ec);
         if (ec) throw ToolError(outDir.string() + ": cannot create the folder: " + ec.message());
         for (std::size_t i = 0; i < kKinds.size(); ++i) {
-            WriteFileAtomically(outDir / (std::string(BaseName(kKinds[i])) + ".bytes"), FileDes::Encrypt(plains[i]));
+            WriteOrThrow(outDir / (std::string(BaseName(kKinds[i])) + ".bytes"), FileDes::Encrypt(plains[i]));
         }
     });
 }
@@ -464,7 +449,7 @@ DataToolResult DataTableTool::Decrypt(const fs::path& in, const fs::path& out) {
     return Guarded([&] {
         const DesResult plain = FileDes::Decrypt(ReadBytes(in));
         if (!plain.Ok()) throw ToolError(in.string() + ": " + plain.error);
-        WriteFileAtomically(out, plain.bytes);
+        WriteOrThrow(out, plain.bytes);
     });
 }
 

@@ -1,9 +1,9 @@
 #include "data/IOHelper.h"
 
 #include <fstream>
-#include <iterator>
 
 #include "platform/Log.h"
+#include "platform/file/AtomicFile.h"
 
 namespace rs {
 
@@ -27,12 +27,8 @@ std::unique_ptr<BinaryReader> IOHelper::CreateFileStreamReader(const std::filesy
 }
 
 std::optional<std::vector<std::uint8_t>> IOHelper::ReadWholeFile(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    if (!rs::ReadWholeFile(file, bytes)) return std::nullopt;
     return bytes;
 }
 

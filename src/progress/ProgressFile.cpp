@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <fstream>
 #include <limits>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/Paths.h"
 #include "platform/clock/CheatResistantClock.h"
+#include "platform/file/AtomicFile.h"
 #include "platform/settings/Settings.h"
 #include "progress/GlobalData.h"
 #include "progress/SerialNumber.h"
@@ -24,34 +23,16 @@ constexpr std::string_view kFormat = "reefspin-progress";
 constexpr int kVersion = 1;
 
 bool ReadText(const std::filesystem::path& file, std::string& text, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
+    if (const FileResult read = ReadWholeFile(file, text); !read) {
+        error = read.error;
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
     return true;
 }
 
 bool WriteText(const std::filesystem::path& file, const std::string& text, std::string& error) {
-    std::filesystem::path tmp = file.string() + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush()) {
-            error = file.string() + ": cannot be written";
-            std::error_code ec;
-            std::filesystem::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, file, ec);
-    if (ec) {
-        error = file.string() + ": cannot be written (" + ec.message() + ")";
-        std::filesystem::remove(tmp, ec);
+    if (const FileResult written = WriteFileAtomically(file, text); !written) {
+        error = written.error;
         return false;
     }
     return true;
