@@ -3,12 +3,16 @@
 #   make test   - install what is missing, build (sanitizers), run every test
 #   make bench  - build and run the benchmarks (release)
 #   make fuzz   - build the fuzz targets with clang's libFuzzer
+#   make install PREFIX=DIR - install the game (default /usr/local)
+#   make deb    - build a Debian package in build/release/packages
 JOBS  ?= $(shell nproc)
 GEN   := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 WERROR ?= $(or $(REEFSPIN_WERROR),OFF)
 ARGS  ?=
 
-.PHONY: all deps release debug asan play test bench fuzz clean
+PREFIX ?= /usr/local
+
+.PHONY: all deps release debug asan play test bench fuzz install deb clean
 
 all: release
 
@@ -29,8 +33,18 @@ debug: deps build/debug/CMakeCache.txt
 asan: deps build/asan/CMakeCache.txt
 	cmake --build build/asan -j $(JOBS)
 
-play: release
+# Playing needs only the program and its assets, not the tests, benchmarks or fuzzers.
+play: deps build/release/CMakeCache.txt
+	cmake --build build/release -j $(JOBS) --target reefspin assets
 	./build/release/reefspin play $(ARGS)
+
+install: deps build/release/CMakeCache.txt
+	cmake --build build/release -j $(JOBS) --target reefspin assets manpage
+	cmake --install build/release --prefix $(PREFIX)
+
+deb: deps build/release/CMakeCache.txt
+	cmake --build build/release -j $(JOBS) --target reefspin assets manpage
+	cd build/release && cpack -G DEB
 
 test: asan
 	ctest --test-dir build/asan --output-on-failure -j $(JOBS)

@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
     rs::app::GlobalOptions options;
 
     CLI::App app{"Reefspin - shoot coloured balls at a turning reef, burst groups of three, reach the centre."};
-    app.set_version_flag("--version", "reefspin 0.1.0");
+    app.set_version_flag("--version", "reefspin " REEFSPIN_VERSION);
     app.option_defaults()->always_capture_default();
     app.add_option("--data-dir", options.dataDir, "Folder that keeps the saved progress")->envname("REEFSPIN_DATA_DIR");
     app.add_option("--assets", options.assetDir, "Folder of the game's assets");

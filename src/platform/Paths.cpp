@@ -27,6 +27,11 @@ fs::path EnvPath(const char* name) {
 
 void SetExecutablePath(const fs::path& exe) {
     std::error_code ec;
+    // argv[0] is only a name when the program was found on PATH; the kernel knows the real file.
+    if (fs::path self = fs::read_symlink("/proc/self/exe", ec); !ec && !self.empty()) {
+        S().exeDir = self.parent_path();
+        return;
+    }
     fs::path abs = fs::weakly_canonical(exe, ec);
     S().exeDir = (ec ? exe : abs).parent_path();
 }
@@ -34,7 +39,13 @@ void SetExecutablePath(const fs::path& exe) {
 fs::path AssetDir() {
     if (!S().assetDir.empty()) return S().assetDir;
     if (auto env = EnvPath("REEFSPIN_ASSETS"); !env.empty()) return env;
-    if (!S().exeDir.empty() && fs::is_directory(S().exeDir / "assets")) return S().exeDir / "assets";
+    if (!S().exeDir.empty()) {
+        std::error_code ec;
+        if (fs::is_directory(S().exeDir / "assets", ec)) return S().exeDir / "assets";
+        // Installed: <prefix>/bin/reefspin beside <prefix>/share/reefspin/assets, wherever the prefix is.
+        const fs::path installed = S().exeDir.parent_path() / "share" / "reefspin" / "assets";
+        if (fs::is_directory(installed, ec)) return installed;
+    }
     return fs::path("/usr/share/reefspin/assets");
 }
 

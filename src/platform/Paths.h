@@ -5,7 +5,7 @@
 namespace rs::Paths {
 
 // The asset folder: set explicitly, else $REEFSPIN_ASSETS, else "assets" beside the executable,
-// else the installed share folder.
+// else share/reefspin/assets under the executable's prefix (an install), else /usr/share's.
 std::filesystem::path AssetDir();
 void SetAssetDir(const std::filesystem::path& dir);
 

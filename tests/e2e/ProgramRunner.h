@@ -23,12 +23,12 @@ struct Result {
     std::string out;  // stdout and stderr together
 };
 
-// Starts the program directly (no shell), with the test's environment.
-inline Result RunProgram(std::vector<std::string> args, const std::vector<std::string>& unsetEnv = {}) {
-    const char* bin = std::getenv("REEFSPIN_BIN");
+// Starts a command directly (no shell), with the test's environment less `unsetEnv`; args[0]
+// is the path of the program.
+inline Result RunCommand(std::vector<std::string> args, const std::vector<std::string>& unsetEnv = {},
+                         const fs::path& workDir = {}) {
     Result r;
-    if (!bin) return r;
-    args.insert(args.begin(), bin);
+    if (args.empty()) return r;
     int fds[2];
     if (pipe(fds) != 0) return r;
     const pid_t pid = fork();
@@ -38,10 +38,11 @@ inline Result RunProgram(std::vector<std::string> args, const std::vector<std::s
         close(fds[0]);
         close(fds[1]);
         for (const auto& name : unsetEnv) unsetenv(name.c_str());
+        if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(126);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        execv(bin, argv.data());
+        execv(argv[0], argv.data());
         _exit(127);
     }
     close(fds[1]);
@@ -53,6 +54,14 @@ inline Result RunProgram(std::vector<std::string> args, const std::vector<std::s
     waitpid(pid, &st, 0);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
+}
+
+// Starts the program under test ($REEFSPIN_BIN) directly, with the test's environment.
+inline Result RunProgram(std::vector<std::string> args, const std::vector<std::string>& unsetEnv = {}) {
+    const char* bin = std::getenv("REEFSPIN_BIN");
+    if (!bin) return {};
+    args.insert(args.begin(), bin);
+    return RunCommand(std::move(args), unsetEnv);
 }
 
 // The status lines the program printed at each `expect`, in order (the last one at the end of the run).

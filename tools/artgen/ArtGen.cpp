@@ -140,6 +140,7 @@ int main(int argc, char** argv) {
     AddInterfaceArt(reg);
     AddSoundEffects(reg);
     AddMusic(reg);
+    AddIconArt(reg);
 
     std::vector<AssetSpec> assets;
     for (const auto& s : all) {
@@ -211,6 +212,10 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < assets.size(); ++i)
         if (!results[i].ok) std::fprintf(stderr, "artgen: failed: %s\n", assets[i].name.c_str()), ++failed;
     if (failed) return 1;
+    if (only.empty() && !WriteScalableIcon((out / "Icons" / "reefspin.svg").string())) {
+        std::fprintf(stderr, "artgen: failed: Icons/reefspin.svg\n");
+        return 1;
+    }
 
     if (only.empty()) {
         WriteManifest(out, assets, results);

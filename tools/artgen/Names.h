@@ -42,6 +42,10 @@ inline std::string NumberedName(const char* prefix, int n, int width = 1) {
     return buf;
 }
 
+// The application icon, drawn at the sizes the desktop's icon theme asks for.
+inline constexpr int kIconSizes[] = {48, 64, 128, 256};
+inline std::string IconName(int size) { return NumberedName("Icons/reefspin_", size); }
+
 inline std::string BackgroundName(int zone) { return NumberedName("SceneBg/Reef", zone, 2); }
 
 inline std::string FilePath(const AssetSpec& s) {
@@ -207,6 +211,7 @@ inline std::vector<AssetSpec> AllAssets() {
         v.push_back({BackgroundName(z), AssetKind::Image, kScreenW, kScreenH});
     for (const auto& s : SoundNames()) v.push_back({"Sounds/" + s, AssetKind::Sound, 0, 0});
     for (const auto& m : MusicNames()) v.push_back({"Music/" + m, AssetKind::Music, 0, 0});
+    for (int size : kIconSizes) v.push_back({IconName(size), AssetKind::Image, size, size});
     return v;
 }
 

@@ -27,6 +27,9 @@ void AddEffectArt(Registry& r);
 void AddInterfaceArt(Registry& r);
 void AddSoundEffects(Registry& r);
 void AddMusic(Registry& r);
+void AddIconArt(Registry& r);
+// The application icon as SVG (IconArt.cpp); false when the file could not be written.
+bool WriteScalableIcon(const std::string& path);
 
 // Output helpers (ImageIO.cpp); false with a message on stderr when writing fails.
 bool SavePng(const Canvas& c, const std::string& path);
