@@ -6,6 +6,8 @@
 //   FixedUpdate each physics step; Update and LateUpdate each frame, while active
 //   OnHide    each time it stops being active; routines owned by its object stop then
 //   OnDestroy once, when its object is destroyed
+#include <type_traits>
+
 namespace rs {
 
 class SceneObject;
@@ -34,10 +36,27 @@ public:
     // A physics contact began with another object (solid or trigger), reported once per contact.
     virtual void OnContactBegin(SceneObject& /*other*/) {}
 
+    // Which per-step hooks the concrete class overrides (bits of `Hook`), so that the frame walk
+    // skips the empty ones: most components of a big cluster update nothing.
+    enum Hook : unsigned char { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kAllHooks = 7 };
+    // A hook the class keeps private cannot be inspected; it counts as overridden.
+    template <class T>
+    static constexpr unsigned char HooksOf() {
+        unsigned char h = kAllHooks;
+        if constexpr (requires { &T::FixedUpdate; })
+            if (std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)(float)>) h &= ~kFixedUpdate;
+        if constexpr (requires { &T::Update; })
+            if (std::is_same_v<decltype(&T::Update), void (Component::*)(float)>) h &= ~kUpdate;
+        if constexpr (requires { &T::LateUpdate; })
+            if (std::is_same_v<decltype(&T::LateUpdate), void (Component::*)(float)>) h &= ~kLateUpdate;
+        return h;
+    }
+
 private:
     friend class SceneObject;
     friend class World;
     SceneObject* mObject = nullptr;
+    unsigned char mHooks = kAllHooks;  // set from the concrete type when added
     bool mEnabled = true;
     bool mStarted = false;
 };

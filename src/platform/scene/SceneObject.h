@@ -101,6 +101,7 @@ public:
     T& Add(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
+        owned->mHooks = Component::HooksOf<T>();
         Attach(std::move(owned));
         return ref;
     }

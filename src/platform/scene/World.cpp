@@ -185,6 +185,11 @@ void World::RemoveSceneLoadedListener(std::uint64_t id) {
 }
 
 void World::ForEachActiveComponent(const std::function<void(Component&)>& fn) {
+    WalkActiveComponents(Component::kAllHooks, [&fn](Component& c) { fn(c); });
+}
+
+template <class F>
+void World::WalkActiveComponents(unsigned hooks, F&& fn) {
     WorldState& w = W();
     // Re-read the size: objects made during the walk take part from the next frame on,
     // unless they land in a later slot.
@@ -193,7 +198,8 @@ void World::ForEachActiveComponent(const std::function<void(Component&)>& fn) {
         if (!o || o->mDestroyPending || !o->mActiveInHierarchy) continue;
         for (std::size_t k = 0; k < o->mComponents.size(); ++k) {
             Component* c = o->mComponents[k].get();
-            if (!c->mEnabled) continue;
+            // A component without this hook is visited only to start it.
+            if (!c->mEnabled || (c->mStarted && !(c->mHooks & hooks))) continue;
             fn(*c);
             // The hook may have hidden or destroyed the object.
             if (!w.slots[i].obj || w.slots[i].obj.get() != o || !o->mActiveInHierarchy) break;
@@ -202,29 +208,29 @@ void World::ForEachActiveComponent(const std::function<void(Component&)>& fn) {
 }
 
 void World::RunFixedUpdate(float dt) {
-    ForEachActiveComponent([dt](Component& c) {
+    WalkActiveComponents(Component::kFixedUpdate, [dt](Component& c) {
         if (!c.mStarted) {
             c.mStarted = true;
             c.Start();
             if (!c.IsActive()) return;
         }
-        c.FixedUpdate(dt);
+        if (c.mHooks & Component::kFixedUpdate) c.FixedUpdate(dt);
     });
 }
 
 void World::RunUpdate(float dt) {
-    ForEachActiveComponent([dt](Component& c) {
+    WalkActiveComponents(Component::kUpdate, [dt](Component& c) {
         if (!c.mStarted) {
             c.mStarted = true;
             c.Start();
             if (!c.IsActive()) return;
         }
-        c.Update(dt);
+        if (c.mHooks & Component::kUpdate) c.Update(dt);
     });
 }
 
 void World::RunLateUpdate(float dt) {
-    ForEachActiveComponent([dt](Component& c) {
+    WalkActiveComponents(Component::kLateUpdate, [dt](Component& c) {
         if (c.mStarted) c.LateUpdate(dt);
     });
 }

@@ -66,6 +66,8 @@ private:
     static void SetObjectHidden(SceneObject& obj);
     static void Invalidate(SceneObject& obj);
     static void ForEachActiveComponent(const std::function<void(Component&)>& fn);
+    template <class F>
+    static void WalkActiveComponents(unsigned hooks, F&& fn);
 };
 
 }  // namespace rs
