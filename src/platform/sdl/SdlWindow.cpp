@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/Log.h"
@@ -24,6 +25,23 @@ bool IsEmulatedGpu() {
     const std::string r(reinterpret_cast<const char*>(name));
     return r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
            r.find("swrast") != std::string::npos || r.find("Software Rasterizer") != std::string::npos;
+}
+
+// Without a GPU render node any OpenGL context is a software rasteriser; knowing it before
+// creating one saves its memory, its threads and the time to open and close it.
+bool HasGpuRenderNode() {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+}
+
+// REEFSPIN_RENDERER=software or =accelerated overrides the choice.
+bool WantAccelerated() {
+    const char* v = std::getenv("REEFSPIN_RENDERER");
+    if (v && std::string(v) == "software") return false;
+    if (v && std::string(v) == "accelerated") return true;
+    return HasGpuRenderNode();
 }
 
 bool Set(const char* name) {
@@ -65,7 +83,7 @@ bool SdlWindow::Open(const WindowOptions& o) {
     // Software drawing goes straight to the window's pixels, not through a GL texture
     // (which, without a GPU, costs more than the drawing itself).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (!offscreen && !o.software) {
+    if (!offscreen && !o.software && WantAccelerated()) {
         const Uint32 flags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         mRenderer = SDL_CreateRenderer(mWindow, -1, flags);
         if (mRenderer && IsEmulatedGpu()) {
