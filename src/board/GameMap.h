@@ -50,6 +50,9 @@ public:
     void InitEmptyMap(const std::string& mapName, Vec3 pos, bool lowFriction);
     void DestroyMap();
     void LoadMap(const std::string& mapName);
+    // Reads the shipped map "RingMaps/" + mapName as LoadMap would, without building anything or
+    // drawing random numbers: empty when it can be played, else the problem in words.
+    static std::string CheckMap(const std::string& mapName);
     // Writes the board as a map file to the editor's map folder; false (logged) on failure.
     bool SaveMap();
     Ball* CreateANewBall(EBallType ballType, EColorType colorType, int layer, int phase, int index);
@@ -115,6 +118,8 @@ private:
     mutable std::vector<std::uint32_t> mSearchMarks;
     // Fails (logged, naming the map) at the first bad value; true when the board was built.
     bool LoadMapText(const std::string& text);
+    // LoadMapText only reads and checks (CheckMap).
+    bool mCheckOnly = false;
 };
 
 }  // namespace rs

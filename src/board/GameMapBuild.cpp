@@ -253,11 +253,25 @@ void GameMap::LoadMap(const std::string& mapName) {
         text = std::move(*resource);
     }
     if (text.empty()) {
-        Log::Error("Map file not found:Map\\" + mapName);
+        Log::Error("Map file not found:" + (fs::path("Map") / mapName).string());
         return;
     }
     Log::Info(text);
     if (LoadMapText(text)) Log::Info("Map Loaded:" + mapName);
+}
+
+std::string GameMap::CheckMap(const std::string& mapName) {
+    const auto text = H::GetResource(mapName, "RingMaps");
+    if (!text || text->empty()) return "its map file " + (fs::path("RingMaps") / mapName).string() + " is missing";
+    GameMap probe;
+    probe.mCheckOnly = true;
+    probe.mMapName = mapName;
+    // The reader's own words for the first problem.
+    LogCapture capture;
+    if (probe.LoadMapText(*text)) return {};
+    for (const LogEntry& e : capture.Entries())
+        if (e.level == LogLevel::Error) return "its map file " + (fs::path("RingMaps") / mapName).string() + " cannot be read (" + e.text + ")";
+    return "its map file " + (fs::path("RingMaps") / mapName).string() + " cannot be read";
 }
 
 bool GameMap::LoadMapText(const std::string& text) {
@@ -281,7 +295,7 @@ bool GameMap::LoadMapText(const std::string& text) {
     Vec3 centrePos;
     if (!r.Position(doc, centrePos)) return false;
 
-    InitEmptyMap(mMapName, centrePos, lowFriction);
+    if (!mCheckOnly) InitEmptyMap(mMapName, centrePos, lowFriction);
 
     mRandColorList.clear();
     for (int c = 1; c <= numberColorBall; ++c) mRandColorList.push_back(static_cast<EColorType>(c));
@@ -317,7 +331,8 @@ bool GameMap::LoadMapText(const std::string& text) {
             kinds.insert(kinds.begin(), EBallType::Color);
             weights.insert(weights.begin(), remainder);
         }
-        drawn = GameUtils::GenerateBallType(kinds, weights, randomCount);
+        drawn = mCheckOnly ? std::vector<EBallType>(static_cast<std::size_t>(randomCount), EBallType::Color)
+                           : GameUtils::GenerateBallType(kinds, weights, randomCount);
     }
 
     const json* list = nullptr;
@@ -358,7 +373,7 @@ bool GameMap::LoadMapText(const std::string& text) {
             if (mRandColorList.empty())
                 return er().Fail("needs a random colour, but the level has none yet (\"NumColors\" is " +
                                  std::to_string(numberColorBall) + ")");
-            rec.mColorType = RandomLevelColor();
+            rec.mColorType = mCheckOnly ? EColorType::Red : RandomLevelColor();
         } else {
             int colour = 0;
             if (!readInt(BallListEntry::ColorType, colour)) return false;
@@ -401,6 +416,7 @@ bool GameMap::LoadMapText(const std::string& text) {
     if (mRandColorList.empty())
         return r.Fail("has no colour to draw from (\"NumColors\" 0, no coloured balls, level record asks for none)");
 
+    if (mCheckOnly) return true;
     RegisterBoardTemplates();
     sTemplatesRegistered = true;
     for (const BallSignificantData& rec : records)

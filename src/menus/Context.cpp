@@ -28,7 +28,8 @@ void Context::GoToShopItem() {
 
 void Context::LoadMenuOnLevelPage() {
     sJumpToLevelPageAtStartup = true;
-    if (World::HasScene("Menu")) World::OpenScene("Menu");
+    if (sOpenMenuScene) sOpenMenuScene();
+    else if (World::HasScene("Menu")) World::OpenScene("Menu");
     else Log::Warning("Context:No scene named Menu");
 }
 

@@ -24,8 +24,10 @@ public:
     // Set before "Menu" is loaded from a level: the menu opens on the level page. The menu
     // machine reads and clears it when it starts.
     static inline bool sJumpToLevelPageAtStartup = false;
-    // Opens "Menu" on the level page (when the scene exists).
+    // Opens the menu scene on the level page: through sOpenMenuScene when the program's scene
+    // flow set it, else "Menu" (when the scene exists).
     static void LoadMenuOnLevelPage();
+    static inline std::function<void()> sOpenMenuScene;
 };
 
 }  // namespace rs

@@ -9,6 +9,7 @@ namespace rs {
 void ResetMenusStatics() {
     GUIManager::ResetStatics();
     Context::sJumpToLevelPageAtStartup = false;
+    Context::sOpenMenuScene = nullptr;
     ScreenSwitchBlackout::mInstance = nullptr;
 }
 

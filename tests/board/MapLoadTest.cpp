@@ -204,6 +204,9 @@ TEST_F(MapLoad, FailuresAreLoggedAndNeverCrash) {
         std::filesystem::remove_all(Paths::AssetDir() / "RingMaps");
         if (!c.text.empty()) WriteMap(c.name, c.text);
         LogCapture log;
+        // The check finds the same fault in the reader's words, before anything is built.
+        const std::string why = GameMap::CheckMap(c.name);
+        EXPECT_NE(why.find(c.text.empty() ? "is missing" : c.message), std::string::npos) << c.text << " -> " << why;
         map->LoadMap(c.name);
         EXPECT_TRUE(log.Contains(c.message, LogLevel::Error)) << c.name << ": " << c.text;
         EXPECT_FALSE(log.Contains("Map Loaded:"));
@@ -217,7 +220,23 @@ TEST_F(MapLoad, FailuresAreLoggedAndNeverCrash) {
     std::filesystem::remove_all(Paths::AssetDir() / "RingMaps");
     LogCapture log;
     map->LoadMap("404");
-    EXPECT_TRUE(log.Contains("Map file not found:Map\\404", LogLevel::Error));
+    // The folder is named with the platform's separator.
+    EXPECT_TRUE(log.Contains("Map file not found:" + (std::filesystem::path("Map") / "404").string(), LogLevel::Error));
+}
+
+TEST_F(MapLoad, CheckReadsAPlayableMapWithoutBuildingOrDrawing) {
+    // A random ball and a stone: a load would draw their kinds and colours.
+    WriteMap("1", R"({"Center":{"Position":[0,0,0]},"PunishmentUpperLimit":4,"NumPunishmentBubbles":2,"NumColors":3,
+        "NumberBallRandom":1,"IceProbability":0.5,"BallList":[)" + BallJson(7, 0, 0, 0, 0) + "," + BallJson(2, 0, 1, 0, 0) + "]}");
+    Random::Seed(5);
+    const int firstDraw = Random::Range(0, 1000000);
+    Random::Seed(5);
+    const std::size_t objects = World::AllObjects().size();
+    EXPECT_EQ(GameMap::CheckMap("1"), "");
+    EXPECT_EQ(World::AllObjects().size(), objects);
+    EXPECT_EQ(Random::Range(0, 1000000), firstDraw);
+    map->LoadMap("1");
+    EXPECT_EQ(map->GetBallCount(), 2);  // and the same text loads
 }
 
 TEST_F(MapLoad, MissingLevelRecordKeepsTheCentreAndAddsRed) {

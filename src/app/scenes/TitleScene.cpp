@@ -1,9 +1,9 @@
 #include "app/scenes/TitleScene.h"
 
-#include "app/scenes/LevelScene.h"
-
 #include <cmath>
 #include <vector>
+
+#include "app/scenes/SceneFlow.h"
 
 #include "platform/Application.h"
 #include "platform/Random.h"
@@ -18,6 +18,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiRect.h"
+#include "progress/GlobalData.h"
 
 namespace rs::app {
 namespace {
@@ -72,8 +73,6 @@ public:
         if (hint) hint->color.a = 0.75f + 0.25f * std::sin(time * 2.5f);
     }
 };
-
-}  // namespace
 
 void BuildTitleScreen() {
     SceneObject& camObj = World::Create("Main Camera");
@@ -172,7 +171,7 @@ void BuildTitleScreen() {
 
     UiFactory::CreateButton("Play", canvas, RectLayout::At({0.5f, 0}, {0.5f, 0.5f}, {0, 250}, {320, 110}), "<b>Play</b>",
                             [] {
-                                if (!MessagePopup::Current()) PlayCurrentLevel();
+                                if (!MessagePopup::Current()) SceneFlow::OpenLevel(GlobalData::sCurLevel);
                             },
                             Color::Rgb255(250, 150, 50));
     screen.hint = UiFactory::CreateText("Hint", canvas, RectLayout::At({0.5f, 0}, {0.5f, 0}, {0, 110}, {640, 60}),
@@ -180,6 +179,8 @@ void BuildTitleScreen() {
                       .Get<Text>();
 }
 
-void RegisterTitleScene() { World::RegisterScene(kTitleScene, BuildTitleScreen); }
+}  // namespace
+
+void RegisterTitleScene() { SceneFlow::RegisterScene(SceneFlow::kTitle, BuildTitleScreen); }
 
 }  // namespace rs::app

@@ -4,11 +4,7 @@
 // the game's name, a turning ring of balls and rising bubbles, and Play for the current level.
 namespace rs::app {
 
-inline constexpr const char* kTitleScene = "Title";
-
-// Registers the "Title" scene.
+// Registers the scene "Title" with the scene flow.
 void RegisterTitleScene();
-// Builds the title's objects into the current world (also the "Menu" until there are menus).
-void BuildTitleScreen();
 
 }  // namespace rs::app

@@ -1,0 +1,53 @@
+#include "app/run/PlayOptionChecks.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/scenes/SceneFlow.h"
+#include "app/scenes/level/BotChoice.h"
+
+namespace rs::app {
+namespace {
+
+std::optional<std::vector<ScriptCommand>> LoadScript(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::cerr << "reefspin play: cannot read the script " << file << "\n";
+        return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string error;
+    auto cmds = Script::Parse(ss.str(), file, error);
+    if (!cmds) std::cerr << "reefspin play: " << error << "\n";
+    return cmds;
+}
+
+bool CheckBot(const std::string& name) {
+    if (name.empty() || SetBotStyle(name)) return true;
+    std::cerr << "reefspin play: unknown bot '" << name << "' (there are: " << kBotNames << ")\n";
+    return false;
+}
+
+}  // namespace
+
+std::optional<CheckedPlay> CheckPlayOptions(const PlayOptions& o, bool noDisplay) {
+    CheckedPlay c;
+    if (!o.script.empty()) {
+        c.script = LoadScript(o.script);
+        if (!c.script) return std::nullopt;
+    }
+    if (!CheckBot(o.bot) || !CheckBot(o.botStyle)) return std::nullopt;
+    // Until there are menus the game opens the current level, and the title after it.
+    c.firstScene = o.scene.empty() ? std::string(SceneFlow::kGame) : o.scene;
+    if (!SceneFlow::HasScene(c.firstScene)) {
+        std::cerr << "reefspin play: there is no scene named " << c.firstScene << " (there are: " << SceneFlow::SceneNames()
+                  << ")\n";
+        return std::nullopt;
+    }
+    c.demo = noDisplay && o.frames <= 0 && o.script.empty() && o.bot.empty();
+    return c;
+}
+
+}  // namespace rs::app

@@ -1,0 +1,100 @@
+#include "app/run/WindowSession.h"
+
+#include <SDL.h>
+
+#include <iostream>
+
+#include "app/scenes/level/ColorBlindMode.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/input/Input.h"
+#include "platform/loop/FrameLoop.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/World.h"
+#include "platform/sdl/SdlRenderBackend.h"
+#include "platform/script/ScriptPlayer.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/UiSystem.h"
+#include "play/GlobalObjs.h"
+#include "progress/GlobalData.h"
+#include "progress/UnlockMgr.h"
+
+namespace rs::app {
+
+int WindowSession::Open(const PlayOptions& o, bool noDisplay) {
+    if (noDisplay) sdl::SdlWindow::UseOffscreenDriver();
+    sdl::WindowOptions wo;
+    wo.vsync = o.vsync;
+    if (!mWindow.Open(wo)) {
+        std::cerr << "reefspin play: cannot open a window: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    mOpened = mWindowOpen = true;
+    mOffscreen = mWindow.DriverName() == "offscreen" || mWindow.DriverName() == "dummy";
+    mSound = mAudio.Open();
+    if (mSound) AudioBackend::Install(&mAudio);
+
+    // The physics world steps with the frame loop's fixed steps.
+    Physics::Install();
+    // The saved progress first: the global objects read it when they start.
+    mStore = Settings::Open(Paths::DataDir() / "progress.db");
+    if (!mStore) std::cerr << "reefspin play: the save store could not be opened; progress of this run is not kept\n";
+    SetColorBlindOverride(o.colorBlind);
+    if (!GlobalObjs::CreateAndStart()) {
+        std::cerr << "reefspin play: the game data could not be loaded (see the log)\n";
+        Close();
+        return 1;
+    }
+    mGame = true;
+    // A level opened at once is built before the lock states' delayed first refresh; its item
+    // buttons would read every item as locked.
+    UnlockMgr::UpdateLockStates();
+    return 0;
+}
+
+void WindowSession::InstallFrameHooks(ScriptPlayer* script) {
+    FrameLoop::SetInputHook([this, script] {
+        Input::BeginFrame();
+        if (!mWindow.PumpEvents()) mWindowOpen = false;
+        if (script) script->Step();
+        UiSystem::ProcessInput();
+    });
+    FrameLoop::SetRenderHook([this] {
+        // A picture to save is drawn whole (a GPU's back buffer keeps nothing of the last frame).
+        if (!mPendingShots.empty()) mWindow.Backend().Invalidate();
+        Renderer::RenderFrame(mWindow.Backend());
+        for (const std::string& f : mPendingShots) Save(f);
+        mPendingShots.clear();
+        mPresented = mWindow.Present();
+    });
+}
+
+void WindowSession::Save(const std::string& file) {
+    if (mWindow.Backend().SaveScreenshot(file)) Log::Info("Screenshot: " + file);
+    else mFailedShots.push_back(file);
+}
+
+void WindowSession::SaveScreenshotNow(const std::string& file) {
+    mWindow.Backend().Invalidate();
+    Renderer::RenderFrame(mWindow.Backend());
+    Save(file);
+}
+
+void WindowSession::Close() {
+    if (!mOpened) return;
+    mOpened = false;
+    FrameLoop::SetInputHook(nullptr);
+    FrameLoop::SetRenderHook(nullptr);
+    // Progress is saved when the player quits.
+    if (mGame) GlobalData::Save();
+    Settings::Close();
+    mGame = mStore = false;
+    World::Reset();
+    AudioBackend::Install(nullptr);
+    if (mSound) mAudio.Close();
+    mSound = false;
+    mWindow.Close();
+}
+
+}  // namespace rs::app

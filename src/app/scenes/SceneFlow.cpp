@@ -1,0 +1,109 @@
+#include "app/scenes/SceneFlow.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "board/GameMap.h"
+#include "data/StaticDataMgr.h"
+#include "menus/Context.h"
+#include "menus/ScreenSwitchBlackout.h"
+#include "platform/Log.h"
+#include "platform/scene/World.h"
+#include "platform/ui/MessagePopup.h"
+#include "play/GameLogic.h"
+#include "progress/GlobalData.h"
+
+namespace rs::app::SceneFlow {
+namespace {
+
+std::vector<std::string>& Names() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+// Stores the level as the current one and loads its record; the level scene reads it when it starts.
+void PrepareLevel(int level) {
+    GlobalData::sCurLevel = static_cast<std::uint16_t>(level);
+    GameLogic::LoadLevelData(static_cast<std::uint16_t>(level));
+}
+
+void ShowCannotOpen(int level, const std::string& why) {
+    Log::Warning("SceneFlow:Level " + std::to_string(level) + " cannot be played: " + why);
+    MessagePopup::Show("Level " + std::to_string(level) + " can't be played", "Sorry, " + why + ".", "OK");
+}
+
+}  // namespace
+
+void RegisterScene(const std::string& name, std::function<void()> build) {
+    World::RegisterScene(name, std::move(build));
+    auto& names = Names();
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+}
+
+bool HasScene(std::string_view name) {
+    const auto& names = Names();
+    return std::find(names.begin(), names.end(), name) != names.end() && World::HasScene(name);
+}
+
+std::string SceneNames() {
+    std::vector<std::string> names = Names();
+    std::sort(names.begin(), names.end());
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+std::string MenuScene() { return HasScene(kMenu) ? kMenu : kTitle; }
+
+void Install() {
+    Context::sOpenMenuScene = [] { World::OpenScene(MenuScene()); };
+}
+
+bool OpenNow(const std::string& name) {
+    if (!HasScene(name)) {
+        Log::Error("SceneFlow:No scene named " + name);
+        return false;
+    }
+    World::OpenSceneNow(name);
+    return true;
+}
+
+bool LoadScene(const std::string& name) {
+    if (!HasScene(name)) {
+        Log::Error("SceneFlow:No scene named " + name);
+        return false;
+    }
+    return ScreenSwitchBlackout::Show(kTransitionTime, [name] { World::OpenScene(name); });
+}
+
+std::string WhyLevelCannotOpen(int level) {
+    if (level < 1 || level > 0xFFFF) return "there is no level " + std::to_string(level);
+    const StaticDataMgr* data = StaticDataMgr::mInstance;
+    if (!data || !data->GetLevelData(static_cast<std::uint16_t>(level)))
+        return "the game has no record of level " + std::to_string(level);
+    return GameMap::CheckMap(std::to_string(level));
+}
+
+bool OpenLevel(int level) {
+    if (ScreenSwitchBlackout::IsRunning()) return false;
+    if (const std::string why = WhyLevelCannotOpen(level); !why.empty()) {
+        ShowCannotOpen(level, why);
+        return false;
+    }
+    return ScreenSwitchBlackout::Show(kTransitionTime, [level] {
+        PrepareLevel(level);
+        World::OpenScene(kGame);
+    });
+}
+
+bool OpenLevelNow(int level) {
+    if (const std::string why = WhyLevelCannotOpen(level); !why.empty()) {
+        OpenNow(MenuScene());
+        ShowCannotOpen(level, why);
+        return false;
+    }
+    PrepareLevel(level);
+    return OpenNow(kGame);
+}
+
+}  // namespace rs::app::SceneFlow
