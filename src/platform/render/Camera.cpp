@@ -1,5 +1,7 @@
 #include "platform/render/Camera.h"
 
+#include "platform/scene/LiveList.h"
+
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 
@@ -66,13 +68,14 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
     return {v.x * pixelWidth, v.y * pixelHeight, v.z};
 }
 
+void Camera::OnCreate() { LiveList<Camera>::Add(this); }
+void Camera::OnDestroy() { LiveList<Camera>::Remove(this); }
+
 Camera* Camera::Main() {
     Camera* first = nullptr;
-    for (SceneObject* o : World::AllObjects()) {
-        if (!o->ActiveInHierarchy()) continue;
-        Camera* c = o->Get<Camera>();
-        if (!c || !c->Enabled()) continue;
-        if (o->Tag() == "MainCamera") return c;
+    for (Camera* c : LiveList<Camera>::Items()) {
+        if (!c->IsActive()) continue;
+        if (c->Object().Tag() == "MainCamera") return c;
         if (!first) first = c;
     }
     return first;

@@ -40,6 +40,8 @@ public:
 
     // The camera tagged "MainCamera", else the first active camera; nullptr when none.
     static Camera* Main();
+    void OnCreate() override;
+    void OnDestroy() override;
 
     static void Reset();
 };

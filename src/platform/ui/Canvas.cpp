@@ -1,5 +1,7 @@
 #include "platform/ui/Canvas.h"
 
+#include "platform/scene/LiveList.h"
+
 #include <algorithm>
 
 #include "platform/render/Camera.h"
@@ -7,7 +9,11 @@
 
 namespace rs {
 
-void Canvas::OnCreate() { UiSystem::InstallPointerTest(); }
+void Canvas::OnCreate() {
+    LiveList<Canvas>::Add(this);
+    UiSystem::InstallPointerTest();
+}
+void Canvas::OnDestroy() { LiveList<Canvas>::Remove(this); }
 
 float Canvas::ScaleFor(Vec2 screen) { return std::min(screen.x / kWidth, screen.y / kHeight); }
 

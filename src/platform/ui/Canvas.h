@@ -16,6 +16,7 @@ public:
     int sortingOrder = 0;
 
     void OnCreate() override;
+    void OnDestroy() override;
 
     // Scale from canvas units to pixels and the pixel offset of the canvas's corner, for a screen.
     static float ScaleFor(Vec2 screen);

@@ -1,5 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
+#include "platform/scene/LiveList.h"
+
 #include <algorithm>
 
 #include "platform/input/Input.h"
@@ -36,12 +38,13 @@ PointerState& P() {
 }
 
 std::vector<SceneObject*> Canvases() {
+    std::vector<Canvas*> live;
+    for (Canvas* c : LiveList<Canvas>::Items())
+        if (c->IsActive() && !c->Object().Parent()) live.push_back(c);
+    std::stable_sort(live.begin(), live.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<SceneObject*> out;
-    for (SceneObject* o : World::AllObjects())
-        if (o->ActiveInHierarchy())
-            if (auto* c = o->Get<Canvas>(); c && c->Enabled() && !o->Parent()) out.push_back(o);
-    std::stable_sort(out.begin(), out.end(),
-                     [](SceneObject* a, SceneObject* b) { return a->Get<Canvas>()->sortingOrder < b->Get<Canvas>()->sortingOrder; });
+    out.reserve(live.size());
+    for (Canvas* c : live) out.push_back(&c->Object());
     return out;
 }
 
