@@ -1,0 +1,150 @@
+#pragma once
+// Ready-made copies of pictures (scaled to a pixel size, turned, tinted) kept within a byte
+// budget, least recently used let go first.
+//
+// Promises:
+//  - The bytes held never exceed the budget: a copy that cannot fit is not kept (the caller
+//    draws without it), and one larger than the whole budget is never kept.
+//  - A copy used in the current frame is never let go during that frame, so a caller may hold a
+//    copy while it makes another from it; copies of earlier frames go least recently used first.
+//  - A new copy is on trial: unless it is used again in a later frame, it is let go when the frame
+//    after the one that made it ends. A picture whose size or angle changes every frame (a
+//    growing burst, a turning star) thus holds at most two frames' copies, and a steady picture
+//    keeps its copy.
+//
+// The handle type is anything cheap to copy (a texture pointer); the cache calls `release` once
+// for every handle it lets go, including at Clear() and destruction.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace rs {
+
+template <typename Handle>
+class PictureCache {
+public:
+    using Release = std::function<void(Handle)>;
+
+    PictureCache(std::size_t budgetBytes, Release release) : mBudget(budgetBytes), mRelease(std::move(release)) {}
+    ~PictureCache() { Clear(); }
+    PictureCache(const PictureCache&) = delete;
+    PictureCache& operator=(const PictureCache&) = delete;
+
+    // A new frame begins: copies used so far may now be let go, and copies on trial that were
+    // not used again since the frame that made them go.
+    void BeginFrame() {
+        ++mFrame;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < mTrial.size(); ++i) {
+            auto it = mIndex.find(mTrial[i]);
+            if (it == mIndex.end()) continue;
+            const Node& n = *it->second;
+            if (n.lastFrame > n.madeFrame) continue;  // used again: kept for good
+            if (n.madeFrame < mFrame - 1) {
+                ++mStats.trialsLost;
+                Remove(it);
+                continue;
+            }
+            mTrial[kept++] = mTrial[i];
+        }
+        mTrial.resize(kept);
+    }
+
+    // The copy kept under key, now the most recently used; nullptr when there is none.
+    const Handle* Find(const std::string& key) {
+        auto it = mIndex.find(key);
+        if (it == mIndex.end()) {
+            ++mStats.misses;
+            return nullptr;
+        }
+        ++mStats.hits;
+        mOrder.splice(mOrder.begin(), mOrder, it->second);
+        it->second->lastFrame = mFrame;
+        return &it->second->handle;
+    }
+
+    // Lets go of least recently used copies from earlier frames until `bytes` more fit.
+    // False when they cannot fit; nothing of this frame is let go.
+    bool MakeRoom(std::size_t bytes) {
+        if (bytes > mBudget) return false;
+        while (mUsed + bytes > mBudget && !mOrder.empty() && mOrder.back().lastFrame != mFrame) Evict();
+        return mUsed + bytes <= mBudget;
+    }
+
+    // Keeps `handle` under key (replacing an earlier copy under it). When it cannot fit the
+    // handle is released at once and false returned.
+    bool Insert(const std::string& key, Handle handle, std::size_t bytes) {
+        if (auto it = mIndex.find(key); it != mIndex.end()) Remove(it);
+        if (!MakeRoom(bytes)) {
+            ++mStats.refused;
+            mRelease(handle);
+            return false;
+        }
+        mOrder.push_front(Node{key, handle, bytes, mFrame, mFrame});
+        mIndex.emplace(key, mOrder.begin());
+        mUsed += bytes;
+        mTrial.push_back(key);
+        return true;
+    }
+
+    // Lets every copy go.
+    void Clear() {
+        while (!mOrder.empty()) Remove(mIndex.find(mOrder.back().key));
+        mTrial.clear();
+    }
+
+    // A smaller budget lets copies go at once (except this frame's, which go when they can).
+    void SetBudget(std::size_t bytes) {
+        mBudget = bytes;
+        while (mUsed > mBudget && !mOrder.empty() && mOrder.back().lastFrame != mFrame) Evict();
+    }
+
+    struct Stats {
+        // evictions: let go for room; trialsLost: copies on trial not used again; refused: did not fit
+        std::uint64_t hits = 0, misses = 0, evictions = 0, trialsLost = 0, refused = 0;
+    };
+    const Stats& Statistics() const { return mStats; }
+    std::size_t Bytes() const { return mUsed; }
+    std::size_t Budget() const { return mBudget; }
+    std::size_t Count() const { return mIndex.size(); }
+    bool Contains(const std::string& key) const { return mIndex.count(key) > 0; }
+
+private:
+    struct Node {
+        std::string key;
+        Handle handle;
+        std::size_t bytes;
+        long madeFrame;
+        long lastFrame;
+    };
+    using Iter = typename std::list<Node>::iterator;
+
+    void Remove(typename std::unordered_map<std::string, Iter>::iterator it) {
+        Node& n = *it->second;
+        mUsed -= n.bytes;
+        mRelease(n.handle);
+        mOrder.erase(it->second);
+        mIndex.erase(it);
+    }
+
+    void Evict() {
+        ++mStats.evictions;
+        Remove(mIndex.find(mOrder.back().key));
+    }
+
+    std::size_t mBudget;
+    Release mRelease;
+    std::size_t mUsed = 0;
+    long mFrame = 0;
+    std::list<Node> mOrder;  // most recently used first
+    std::unordered_map<std::string, Iter> mIndex;
+    std::vector<std::string> mTrial;  // keys of copies on trial
+    Stats mStats;
+};
+
+}  // namespace rs

@@ -1,0 +1,181 @@
+#pragma once
+// The SDL render back end's insides, shared by its files (not for use outside platform/sdl):
+//   SdlRenderBackend.cpp  the public calls: frames, screenshots, set-up
+//   SdlPictures.cpp       pictures from files and the budgeted copies (scaled, tinted, turned)
+//   SdlText.cpp           fonts, text textures, line layout
+//   SdlDraw.cpp           sprites, geometry and clips on the renderer
+//   SdlDamage.cpp         damage tracking: only what changed since the last frame is redrawn
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/render/PictureCache.h"
+#include "platform/sdl/SdlRenderBackend.h"
+
+namespace rs::sdl {
+
+inline SDL_Color ToSdl(Color c) {
+    auto b = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+struct TextTex {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    long lastUsed = 0;
+};
+
+// A piece of a laid-out line: text in one font and style.
+struct Piece {
+    std::string text;
+    int font = 0;  // 0 Latin, 1 CJK
+    std::size_t run = 0;
+    bool space = false;
+    bool newline = false;
+    TextTex* tex = nullptr;
+};
+
+// A laid-out piece of text ready to copy.
+struct Placed {
+    SDL_Texture* tex = nullptr;
+    SDL_FRect dst{};
+    std::size_t run = 0;
+};
+
+inline float ShadowOffset(const DrawCommand& c) { return std::max(1.0f, c.runs.empty() ? 2.0f : c.runs[0].size * 0.05f); }
+
+// The smallest pixel rectangle holding [x0, x1) x [y0, y1), grown by a pixel for smoothing.
+inline SDL_Rect OuterRect(float x0, float y0, float x1, float y1) {
+    const int ix0 = static_cast<int>(std::floor(x0)) - 1, iy0 = static_cast<int>(std::floor(y0)) - 1;
+    const int ix1 = static_cast<int>(std::ceil(x1)) + 1, iy1 = static_cast<int>(std::ceil(y1)) + 1;
+    return {ix0, iy0, ix1 - ix0, iy1 - iy0};
+}
+
+inline bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+inline SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect r{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&a, &b, &r)) return {0, 0, 0, 0};
+    return r;
+}
+
+inline bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+inline long long Area(const SDL_Rect& r) { return Empty(r) ? 0 : static_cast<long long>(r.w) * r.h; }
+
+// One command of a frame kept for damage tracking.
+struct Entry {
+    DrawCommand cmd;
+    std::uint64_t hash = 0;
+    SDL_Rect box{};     // pixels it may touch (clip applied)
+    SDL_Rect clip{};    // its clip (the whole target when none)
+    SDL_Rect opaque{};  // pixels it covers fully opaquely (empty when unknown)
+    std::vector<Placed> text;
+};
+
+// Bytes of ready-made picture copies the software renderer may keep (scaled, tinted, turned,
+// gradients). Level 1 to the end of its win effects keeps about 30 MB of copies.
+inline constexpr std::size_t kPictureCopyBudget = 48u * 1024 * 1024;
+
+struct SdlRenderBackend::Impl {
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* ownSurface = nullptr;  // for software back ends
+    bool ownsRenderer = false;
+    std::unordered_map<std::string, SDL_Texture*> textures;  // nullptr: failed, do not retry
+    // The software renderer scales with blending pixel by pixel, slowly; it draws ready-made
+    // copies of each picture instead, kept within a byte budget.
+    bool software = false;
+    std::unordered_map<std::string, SDL_Surface*> surfaces;
+    PictureCache<SDL_Texture*> copies{kPictureCopyBudget, [](SDL_Texture* t) {
+                                          if (t) SDL_DestroyTexture(t);
+                                      }};
+    std::unordered_map<std::string, TextTex> texts;
+    std::unordered_map<long, TTF_Font*> fonts;  // key: size * 4 + face
+    std::unordered_map<Uint32, bool> latinHas;
+    // Pictures without a single see-through pixel: copied rather than blended.
+    std::unordered_set<std::string> opaque;
+    // Damage tracking (window back ends): commands are kept, compared with the last frame's,
+    // and only the pixels under what changed are drawn again.
+    bool track = false;
+    bool fullNext = true;
+    SDL_Color clearColor{0, 0, 0, 255};
+    SDL_Color prevClear{0, 0, 0, 255};
+    SDL_Rect target{0, 0, 0, 0};
+    SDL_Rect prevTarget{0, 0, 0, 0};
+    std::vector<Entry> cur, prev;
+    std::vector<SDL_Rect> collectClips;
+    std::vector<SDL_Rect> dirty;
+    SdlRenderBackend::FrameKind lastKind = SdlRenderBackend::FrameKind::Full;
+    std::vector<SDL_Rect> clips;
+    long frame = 0;
+    bool ttfOk = false;
+    bool fontWarned = false;
+
+    ~Impl();
+
+    // --- pictures (SdlPictures.cpp) ---
+    // Tint copies per picture and size: a picture whose tint keeps changing (a fade) gets none.
+    std::unordered_map<std::string, int> tintVariants;
+    static constexpr int kMaxTintVariants = 12;
+    // Turned copies are made at angles rounded to this many degrees.
+    static constexpr float kTurnStep = 2.0f;
+    void ClearCopies();
+    static std::size_t CopyBytes(int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4; }
+    // Whether there is room for a w x h copy now.
+    bool WantCopy(int w, int h);
+    // Keeps a made copy; nullptr (and the copy freed) when it could not be kept.
+    SDL_Texture* KeepCopy(const std::string& key, SDL_Texture* t, int w, int h);
+    // Each gives a ready-made copy, or nullptr when none is kept: the caller then draws from
+    // the source picture.
+    SDL_Texture* Tinted(const std::string& name, int w, int h, SDL_Color col);
+    SDL_Texture* Scaled(const std::string& name, int w, int h);
+    // Also gives the turned copy's size (bw, bh), whether or not a copy is kept.
+    SDL_Texture* Turned(const std::string& name, SDL_Texture* src, int w, int h, float angle, bool flip, int& bw, int& bh);
+    SDL_Texture* Gradient(int w, int h, SDL_Color top, SDL_Color bottom);
+    SDL_Texture* MakeDisc();
+    void KeepSurface(const std::string& name, SDL_Surface* s);
+    SDL_Texture* Texture(const std::string& name);
+
+    // --- text (SdlText.cpp) ---
+    TTF_Font* Font(int face, int size, bool bold);
+    bool LatinHas(Uint32 cp);
+    TextTex* TextTexture(const std::string& text, int face, int size, bool bold);
+    // Lays the runs out into placed pieces; `bounds` gets what they cover (shadow included).
+    void LayoutText(const DrawCommand& c, std::vector<Placed>& out, SDL_Rect& bounds);
+    void PaintText(const DrawCommand& c, const std::vector<Placed>& placed);
+    void DrawText(const DrawCommand& c);
+    // Lets go of text textures unused for a while.
+    void TrimTexts();
+
+    // --- drawing (SdlDraw.cpp) ---
+    static bool IsWhite(SDL_Color c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; }
+    void UseBlend(SDL_Texture* t, const std::string& image, Uint8 alpha);
+    void DrawSprite(const DrawCommand& c);
+    bool DrawQuad(const DrawCommand& c, SDL_Texture* t);
+    void DrawGeometry(const DrawCommand& c);
+    void PushClip(const Rect& r);
+    void PopClip();
+
+    // --- damage tracking (SdlDamage.cpp) ---
+    static SDL_Rect PixelRect(const Rect& r);
+    static SDL_Rect Inner(float x0, float y0, float x1, float y1);
+    bool IsOpaqueImage(const std::string& image);
+    void Collect(const DrawCommand& c);
+    void Unstable(std::vector<char>& oldStable, std::vector<char>& newStable);
+    static void Merge(std::vector<SDL_Rect>& rects);
+    void PaintEntry(const Entry& e);
+    void PaintRect(const SDL_Rect& r);
+    void FinishTracked();
+};
+
+}  // namespace rs::sdl
