@@ -37,6 +37,7 @@
 #include "play/ui/LevelInterface.h"
 #include "play/ui/ScoreBar.h"
 #include "play/ui/UseItemTip.h"
+#include "tasks/TaskEvents.h"
 
 namespace rs {
 
@@ -754,6 +755,7 @@ void GS_Game::OnGameWin() {
                   " | newHighScore=" + (best ? "True" : "False"));
         GlobalData::Save();
     }
+    SendTaskEvent(TaskEvent::LevelPassed, std::to_string(level));
     if (SceneObject* c = Center()) {
         FreezeTurn(c, true);
         if (mMap) mMap->DeleteAllBalls(true);

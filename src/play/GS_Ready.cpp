@@ -9,8 +9,10 @@
 #include "platform/scene/World.h"
 #include "play/GameLogic.h"
 #include "play/LogicStateMachine.h"
+#include "progress/GameConst.h"
 #include "progress/GlobalData.h"
 #include "services/AnalyticsMgr.h"
+#include "tasks/TaskEvents.h"
 
 namespace rs {
 
@@ -49,6 +51,8 @@ void GS_Ready::Start() {
     const int level = GlobalData::sCurLevel;
     m_LevelNumber = "Level " + std::to_string(level);
     AnalyticsMgr::StartLevel(level);
+    SendTaskEvent(TaskEvent::GameStart);
+    SendTaskEvent(TaskEvent::ZoneEntered, std::to_string((level - 1) / GameConst::NUMBER_LEVEL_ZONE + 1));
 }
 
 void GS_Ready::OnStateEnter(const std::string& /*param*/) {

@@ -11,6 +11,7 @@
 #include "progress/GlobalData.h"
 #include "progress/ItemMgr.h"
 #include "progress/UnlockMgr.h"
+#include "tasks/TaskMgr.h"
 
 namespace rs {
 
@@ -28,6 +29,7 @@ SceneObject& GlobalObjs::Create() {
     obj.Add<GlobalData>();
     obj.Add<ItemMgr>();
     obj.Add<UnlockMgr>();
+    obj.Add<TaskMgr>();
     obj.Add<SoundMgr>();
     // The board plays its sounds (a fish reaching the centre, a split) through its hook.
     BoardServices::playSoundEffect = [](const std::string& name, float volume) { SoundMgr::PlaySoundEffect(name, volume); };

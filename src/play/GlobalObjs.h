@@ -1,6 +1,6 @@
 #pragma once
 // The object "GlobalObjs" holding the long-lived managers (saved data, static data, items,
-// locks, sound, events). It survives every scene load.
+// locks, tasks, sound, events). It survives every scene load.
 #include "platform/scene/Component.h"
 
 namespace rs {

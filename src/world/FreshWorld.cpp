@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 #include "play/PlayStatics.h"
 #include "progress/ProgressStatics.h"
+#include "tasks/TasksStatics.h"
 
 namespace rs {
 
@@ -19,6 +20,7 @@ void FreshWorld() {
     ResetAudioStatics();
     ResetBoardStatics();
     ResetProgressStatics();
+    ResetTasksStatics();
     ResetMenusStatics();
     ResetPlayStatics();
 }

@@ -19,6 +19,7 @@
 #include "play/GlobalObjs.h"
 #include "progress/GlobalData.h"
 #include "progress/UnlockMgr.h"
+#include "tasks/TaskMgr.h"
 
 namespace rs::app {
 
@@ -87,7 +88,10 @@ void WindowSession::Close() {
     FrameLoop::SetInputHook(nullptr);
     FrameLoop::SetRenderHook(nullptr);
     // Progress is saved when the player quits.
-    if (mGame) GlobalData::Save();
+    if (mGame) {
+        TaskMgr::SaveRunningClocks();
+        GlobalData::Save();
+    }
     Settings::Close();
     mGame = mStore = false;
     World::Reset();

@@ -11,6 +11,7 @@
 #include "progress/ItemMgr.h"
 #include "progress/UnlockMgr.h"
 #include "play/ui/UseItemTip.h"
+#include "tasks/TaskEvents.h"
 
 namespace rs {
 namespace {
@@ -53,6 +54,7 @@ void ItemBtn::OnItemClicked() {
     ItemMgr* mgr = ItemMgr::mInstance;
     if (mIsItemUnlocked || sDebugMode) {
         if (mgr && mgr->UseItem(m_ItemID)) {
+            if (m_ItemID == ItemMgr::LaserItemID) SendLaserUsed();
             if (m_CDText) m_CDText->Object().SetActive(true);
             RefreshCount();
         } else if (CountOf(m_ItemID) <= 0) {
