@@ -72,7 +72,21 @@ bool OnlyKeys(const json& obj, std::initializer_list<const char*> allowed, std::
     return true;
 }
 
+std::vector<ProgressSection>& Sections() {
+    static std::vector<ProgressSection> sections;
+    return sections;
+}
+
 }  // namespace
+
+void ProgressFile::AddSection(ProgressSection section) {
+    auto& all = Sections();
+    auto it = std::find_if(all.begin(), all.end(), [&](const ProgressSection& s) { return s.field == section.field; });
+    if (it != all.end()) *it = std::move(section);
+    else all.push_back(std::move(section));
+}
+
+void ProgressFile::ResetStatics() { Sections().clear(); }
 
 int ProgressFile::LevelCount() {
     int n = GlobalData::LevelCountFromThresholds();
@@ -92,6 +106,7 @@ ProgressSnapshot ProgressFile::FromSettings(int levelCount) {
     }
     s.items = ItemMgr::ParseItemData(Settings::GetString(ItemMgr::kItemDataKey, ""));
     s.serialNumber = Settings::GetString(GlobalData::kSerialNumber, "");
+    for (const ProgressSection& sec : Sections()) s.sections.emplace_back(sec.field, sec.read());
     return s;
 }
 
@@ -110,6 +125,11 @@ bool ProgressFile::ToSettings(const ProgressSnapshot& snapshot, int levelCount) 
     else Settings::SetString(ItemMgr::kItemDataKey, ItemMgr::FormatItemData(snapshot.items));
     if (snapshot.serialNumber.empty()) Settings::DeleteKey(GlobalData::kSerialNumber);
     else Settings::SetString(GlobalData::kSerialNumber, snapshot.serialNumber);
+    for (const ProgressSection& sec : Sections()) {
+        auto it = std::find_if(snapshot.sections.begin(), snapshot.sections.end(),
+                               [&](const auto& p) { return p.first == sec.field; });
+        sec.write(it != snapshot.sections.end() ? it->second : json());
+    }
     return Settings::Flush();
 }
 
@@ -122,6 +142,7 @@ std::string ProgressFile::ToJson(const ProgressSnapshot& s) {
         {"format", kFormat},      {"version", kVersion}, {"curLevel", s.curLevel}, {"curPassedLevel", s.curPassedLevel},
         {"gems", s.gems},         {"levels", levels},    {"items", items},         {"serialNumber", s.serialNumber},
     };
+    for (const auto& [field, value] : s.sections) j[field] = value;
     return j.dump(2) + "\n";
 }
 
@@ -135,9 +156,16 @@ bool ProgressFile::FromJson(std::string_view text, int levelCount, ProgressSnaps
         error = "is not a JSON object";
         return false;
     }
-    if (!OnlyKeys(j, {"format", "version", "curLevel", "curPassedLevel", "gems", "levels", "items", "serialNumber"},
-                  error, ""))
-        return false;
+    for (const auto& item : j.items()) {
+        static const std::set<std::string> kFields{"format", "version", "curLevel", "curPassedLevel",
+                                                   "gems",   "levels",  "items",    "serialNumber"};
+        const auto& all = Sections();
+        if (!kFields.contains(item.key()) &&
+            std::none_of(all.begin(), all.end(), [&](const ProgressSection& sec) { return sec.field == item.key(); })) {
+            error = "unknown field \"" + item.key() + "\"";
+            return false;
+        }
+    }
     auto fmt = j.find("format");
     if (fmt == j.end() || !fmt->is_string() || fmt->get<std::string>() != kFormat) {
         error = "is not a reefspin progress file (\"format\" must be \"" + std::string(kFormat) + "\")";
@@ -219,6 +247,16 @@ bool ProgressFile::FromJson(std::string_view text, int levelCount, ProgressSnaps
             error = "\"serialNumber\" is not a valid invite code";
             return false;
         }
+    }
+    for (const ProgressSection& sec : Sections()) {
+        auto it = j.find(sec.field);
+        if (it == j.end()) continue;
+        std::string problem;
+        if (!sec.check(*it, problem)) {
+            error = "\"" + sec.field + "\": " + problem;
+            return false;
+        }
+        s.sections.emplace_back(sec.field, *it);
     }
     out = std::move(s);
     return true;

@@ -3,9 +3,12 @@
 // current and passed level, best stars and score per level, gems, items and the invite code.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "progress/ItemMgr.h"
 
@@ -25,11 +28,28 @@ struct ProgressSnapshot {
     std::vector<LevelProgress> levels;  // only levels with stars or a score, ascending
     std::vector<ItemMgr::Entry> items;  // empty: the starting stock is given at the next start
     std::string serialNumber;           // empty: a new code is made at the next start
+    // The parts kept by higher folders (ProgressSection), by field name, in registration order.
+    std::vector<std::pair<std::string, nlohmann::ordered_json>> sections;
     bool operator==(const ProgressSnapshot&) const = default;
+};
+
+// A part of the progress that a higher folder keeps under its own keys (the tasks): it reads
+// itself from the store as JSON, checks a JSON value of its field, and writes one back. A file
+// without the field writes `null` (the folder then starts that part afresh).
+struct ProgressSection {
+    std::string field;
+    std::function<nlohmann::ordered_json()> read;
+    // False with the problem in `error`.
+    std::function<bool(const nlohmann::ordered_json&, std::string& error)> check;
+    std::function<void(const nlohmann::ordered_json&)> write;
 };
 
 class ProgressFile {
 public:
+    // Adds a section, or replaces the one with the same field.
+    static void AddSection(ProgressSection section);
+    static void ResetStatics();
+
     // The number of levels progress covers (from the zone thresholds, else the default).
     static int LevelCount();
 

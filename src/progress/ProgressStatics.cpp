@@ -5,6 +5,7 @@
 #include "progress/GuideMgr.h"
 #include "progress/ItemMgr.h"
 #include "progress/LevelLockDataManager.h"
+#include "progress/ProgressFile.h"
 #include "progress/UnlockMgr.h"
 
 namespace rs {
@@ -16,6 +17,7 @@ void ResetProgressStatics() {
     GuideMgr::ResetStatics();
     GameDelegates::ResetStatics();
     LevelLockDataManager::ResetStatics();
+    ProgressFile::ResetStatics();
 }
 
 }  // namespace rs

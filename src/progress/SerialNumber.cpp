@@ -9,8 +9,8 @@ namespace rs {
 
 std::string SerialNumber::Generate() {
     // Drawn from [low, 999 / factor] inclusive; Range's upper bound is exclusive.
-    int a = kFactorA * Random::Range(4, 999 / kFactorA + 1);
-    int b = kFactorB * Random::Range(2, 999 / kFactorB + 1);
+    int a = kFactorA * Random::Range(kMinA / kFactorA, 999 / kFactorA + 1);
+    int b = kFactorB * Random::Range(kMinB / kFactorB, 999 / kFactorB + 1);
     std::string as = fmt::format("{:03}", a);
     std::string bs = fmt::format("{:03}", b);
     return {as[0], bs[0], as[1], bs[1], as[2], bs[2]};
@@ -22,7 +22,8 @@ bool SerialNumber::Check(std::string_view sn) {
     if (ok) {
         int a = (sn[0] - '0') * 100 + (sn[2] - '0') * 10 + (sn[4] - '0');
         int b = (sn[1] - '0') * 100 + (sn[3] - '0') * 10 + (sn[5] - '0');
-        ok = a % kFactorA == 0 && b % kFactorB == 0;
+        // Only the generator's own range: "000000" and other small multiples are never made.
+        ok = a % kFactorA == 0 && b % kFactorB == 0 && a >= kMinA && b >= kMinB;
     }
     Log::Info("SerialNumber.Check:" + std::string(sn) + " " + (ok ? "True" : "False"));
     return ok;

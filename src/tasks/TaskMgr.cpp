@@ -46,7 +46,10 @@ void TaskMgr::UpdateTaskStates() {
     for (auto& t : mTaskDic) {
         switch (t->mState) {
             case ETaskState::CanAccept:
-                t->mState = ETaskState::Accepted;  // not saved, no event: the next save keeps it
+                // No event and no log line; saved at once so that the store (and the clock's
+                // offline time) agrees with the game.
+                t->mState = ETaskState::Accepted;
+                t->Save();
                 mCurAvailableTaskList.push_back(t.get());
                 break;
             case ETaskState::Accepted:

@@ -252,7 +252,10 @@ TEST(SerialNumber, CheckCases) {
         bool ok;
     } cases[] = {
         {make(fa * 10, fb * 5), true}, {make(fa * 10 + 1, fb * 5), false}, {make(fa * 10, fb * 5 + 1), false},
-        {"", false}, {"12345", false}, {"1234567", false}, {"12a456", false}, {" 12345", false}, {"000000", true},
+        {"", false}, {"12345", false}, {"1234567", false}, {"12a456", false}, {" 12345", false},
+        // Only the generator's range passes: "000000" is no universal code.
+        {"000000", false}, {make(fa * 3, fb * 5), false}, {make(fa * 4, fb * 5), true}, {make(fa * 10, fb), false},
+        {make(fa * 10, fb * 2), true}, {make(fa * (999 / fa), fb * (999 / fb)), true},
     };
     for (const Case& c : cases) {
         LogCapture log;

@@ -39,7 +39,7 @@ protected:
         Settings::SetInt("StarCnt_2", 2);  // old save: score 200
         Settings::SetInt("Gem", 25);
         Settings::SetString("ItemData", "1,4|2,0");
-        Settings::SetString("SerialNumber", "000000");
+        Settings::SetString("SerialNumber", "007605");
         ASSERT_TRUE(Settings::Flush());
     }
     ScratchDir dir;

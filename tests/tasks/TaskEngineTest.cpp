@@ -181,6 +181,7 @@ TEST_F(TaskTest, CanAcceptReadFromTheStoreIsAcceptedAtLoadWithoutAnEvent) {
     Start();
     EXPECT_EQ(TaskNamed("T").mState, S::Accepted);
     EXPECT_EQ(changed->count, 0);
+    EXPECT_EQ(Settings::GetInt("Task:mState:T"), static_cast<int>(S::Accepted));
 }
 
 TEST_F(TaskTest, AcceptTaskOnlyFromCanAccept) {

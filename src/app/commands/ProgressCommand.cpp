@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/settings/Settings.h"
 #include "progress/ProgressFile.h"
+#include "tasks/TaskProgress.h"
 
 namespace rs::app {
 namespace {
@@ -88,6 +89,8 @@ void AddProgressCommand(CLI::App& app, GlobalOptions& options) {
     auto* cmd = app.add_subcommand("progress", "Show, export, import or reset the saved progress");
     cmd->require_subcommand(1);
     auto opts = std::make_shared<ProgressOptions>();
+    // The tasks keep their own part of the progress.
+    AddTaskProgressSections();
 
     auto* show = cmd->add_subcommand("show", "Print the saved progress as JSON");
     show->callback([&options] {
