@@ -21,7 +21,9 @@ protected:
         mXml = std::filesystem::path(assets) / "Xml";
         StaticDataMgr::ResetForTests();
     }
-    test::RunResult Data(const std::string& args) { return test::Run("'" + mBin + "' data " + args, mDir.Path()); }
+    test::RunResult Data(const std::string& args, const std::string& env = "") {
+        return test::Run(env + " '" + mBin + "' data " + args, mDir.Path());
+    }
     std::string Q(const std::filesystem::path& p) const { return "'" + p.string() + "'"; }
 
     std::string mBin;
@@ -86,6 +88,43 @@ TEST_F(DataCommand, EncryptAndDecryptRoundTripUnderAnotherKey) {
     r = Data("decrypt " + Q(mDir / "c.bytes") + " " + Q(mDir / "back.bin") + keys);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(test::ReadFile(mDir / "back.bin"), (std::vector<std::uint8_t>{'r', 'e', 'e', 'f'}));
+}
+
+TEST_F(DataCommand, TheEnvironmentGivesTheToolsTheirKeyAndAMalformedOneIsAnError) {
+    test::WriteFile(mDir / "plain.bin", std::vector<std::uint8_t>{'f', 'i', 's', 'h'});
+    const std::string env = "REEFSPIN_DATA_KEY=0f1e2d3c4b5a6978 REEFSPIN_DATA_IV=8877665544332211";
+    auto r = Data("encrypt " + Q(mDir / "plain.bin") + " " + Q(mDir / "c.bytes"), env);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(Data("decrypt " + Q(mDir / "c.bytes") + " " + Q(mDir / "back.bin")).exitCode, 0);  // the game's key
+    r = Data("decrypt " + Q(mDir / "c.bytes") + " " + Q(mDir / "back.bin") + " --key 0f1e2d3c4b5a6978 --iv 8877665544332211");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(test::ReadFile(mDir / "back.bin"), (std::vector<std::uint8_t>{'f', 'i', 's', 'h'}));
+
+    // A value of the wrong length or with a non-hex digit stops the tool; it is never printed.
+    struct Case {
+        std::string env, named;
+    } cases[] = {{"REEFSPIN_DATA_KEY=0f1e2d3c4b5a69", "$REEFSPIN_DATA_KEY"},
+                 {"REEFSPIN_DATA_IV=0f1e2d3c4b5a697800", "$REEFSPIN_DATA_IV"},
+                 {"REEFSPIN_DATA_KEY=0f1e2d3c4b5a697z", "$REEFSPIN_DATA_KEY"}};
+    for (const Case& c : cases) {
+        r = Data("dump " + Q(mXml / "Level.bytes"), c.env);
+        EXPECT_NE(r.exitCode, 0) << c.env;
+        EXPECT_NE(r.err.find(c.named + " must be 16 hex digits"), std::string::npos) << c.env << "\n" << r.err;
+        EXPECT_EQ(r.err.find(c.env.substr(c.env.find('=') + 1)), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << c.env;
+    }
+    // The option wins over the environment.
+    r = Data("dump " + Q(mXml / "Item.bytes") + " --key 5265656653706" "96e --iv 1f2e3d4c5b6a7988", "REEFSPIN_DATA_KEY=123");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST_F(DataCommand, AStrayKeyInTheEnvironmentDoesNotChangeHowTheGameReadsItsTables) {
+    const std::string env = "REEFSPIN_DATA_KEY=0000000000000000 REEFSPIN_DATA_IV=zz SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy";
+    const auto r = test::Run(env + " '" + mBin + "' --data-dir " + Q(mDir / "progress") + " play --fixed-dt --frames 30 --status",
+                             mDir.Path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("\"scene\":\"Game\""), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("padding"), std::string::npos) << r.err;
 }
 
 TEST_F(DataCommand, BuildFailsOnAMalformedTableNamingRecordAndField) {

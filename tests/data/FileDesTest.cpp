@@ -135,21 +135,28 @@ TEST_F(FileDesTest, ParsesKeysOfExactlySixteenHexDigits) {
     EXPECT_EQ(*FileDes::ParseHexBlock("00ff10Ab7c000001"), (DesBlock{0x00, 0xFF, 0x10, 0xAB, 0x7C, 0x00, 0x00, 0x01}));
 }
 
-TEST_F(FileDesTest, KeyAndVectorComeFromTheEnvironmentWhenSet) {
+TEST_F(FileDesTest, TheEnvironmentNeverChangesTheGamesKey) {
     const DesBlock builtInKey = FileDes::Key();
     const DesBlock builtInIV = FileDes::IV();
     setenv("REEFSPIN_DATA_KEY", "1122334455667788", 1);
     setenv("REEFSPIN_DATA_IV", "not-hex", 1);
     FileDes::ResetKeys();
     LogCapture log;
-    EXPECT_EQ(FileDes::Key(), (DesBlock{0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88}));
+    EXPECT_EQ(FileDes::Key(), builtInKey);
     EXPECT_EQ(FileDes::IV(), builtInIV);
-    EXPECT_TRUE(log.Contains("REEFSPIN_DATA_IV", LogLevel::Error));
-    // The key itself is never logged.
-    EXPECT_FALSE(log.Contains("1122334455667788"));
+    EXPECT_FALSE(log.Contains("REEFSPIN_DATA"));
+    // A shipped table still deciphers.
+    if (const char* assets = std::getenv("REEFSPIN_ASSETS")) {
+        const auto cipher = test::ReadFile(std::filesystem::path(assets) / "Xml" / "Item.bytes");
+        ASSERT_FALSE(cipher.empty());
+        EXPECT_TRUE(FileDes::Decrypt(cipher).Ok());
+    }
+}
 
-    unsetenv("REEFSPIN_DATA_KEY");
-    unsetenv("REEFSPIN_DATA_IV");
+TEST_F(FileDesTest, AToolsKeyLastsUntilTheReset) {
+    const DesBlock builtInKey = FileDes::Key();
+    FileDes::SetKey(DesBlock{0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88});
+    EXPECT_EQ(FileDes::Key(), (DesBlock{0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88}));
     FileDes::ResetKeys();
     EXPECT_EQ(FileDes::Key(), builtInKey);
 }

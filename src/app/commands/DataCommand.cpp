@@ -1,5 +1,6 @@
 #include <CLI/CLI.hpp>
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -25,18 +26,27 @@ struct DataOptions {
     throw CLI::RuntimeError(1);
 }
 
-// --key / --iv replace the configured pair for this run; the values are never printed.
+// The cipher value for this run: the option, else the environment variable, else none (the
+// built-in value stays). A value that is given but malformed is an error, never a fallback.
+// The values themselves are never printed.
+std::optional<DesBlock> CipherValue(const std::string& option, const char* optionName, const char* envName) {
+    std::string text = option;
+    std::string from = optionName;
+    if (text.empty()) {
+        const char* env = std::getenv(envName);
+        if (env == nullptr || *env == '\0') return std::nullopt;
+        text = env;
+        from = std::string("$") + envName;
+    }
+    auto block = FileDes::ParseHexBlock(text);
+    if (!block) Fail(from + " must be 16 hex digits (8 bytes)");
+    return block;
+}
+
+// --key / --iv (or their environment variables) replace the built-in pair for this run.
 void ApplyCipherOptions(const DataOptions& o) {
-    if (!o.key.empty()) {
-        auto key = FileDes::ParseHexBlock(o.key);
-        if (!key) Fail("--key must be 16 hex digits (8 bytes)");
-        FileDes::SetKey(*key);
-    }
-    if (!o.iv.empty()) {
-        auto iv = FileDes::ParseHexBlock(o.iv);
-        if (!iv) Fail("--iv must be 16 hex digits (8 bytes)");
-        FileDes::SetIV(*iv);
-    }
+    if (auto key = CipherValue(o.key, "--key", "REEFSPIN_DATA_KEY")) FileDes::SetKey(*key);
+    if (auto iv = CipherValue(o.iv, "--iv", "REEFSPIN_DATA_IV")) FileDes::SetIV(*iv);
 }
 
 void Check(const DataToolResult& r) {

@@ -31,19 +31,11 @@ KeyState& Keys() {
     return state;
 }
 
-DesBlock FromEnvironment(const char* name, const DesBlock& fallback) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') return fallback;
-    if (auto parsed = FileDes::ParseHexBlock(value)) return *parsed;
-    Log::Error(std::string("FileDes: ") + name + " is not 16 hex digits; using the built-in value");
-    return fallback;
-}
-
 KeyState& ConfiguredKeys() {
     KeyState& s = Keys();
     if (!s.configured) {
-        s.key = FromEnvironment("REEFSPIN_DATA_KEY", kDefaultKey);
-        s.iv = FromEnvironment("REEFSPIN_DATA_IV", kDefaultIV);
+        s.key = kDefaultKey;
+        s.iv = kDefaultIV;
         s.configured = true;
     }
     return s;

@@ -1,7 +1,8 @@
 #pragma once
 // The cipher of the static data files: DES in cipher-block-chaining mode with PKCS#7 padding.
-// The key and vector are settings: the built-in pair, replaced by $REEFSPIN_DATA_KEY /
-// $REEFSPIN_DATA_IV (16 hex digits each) or by the tools' --key / --iv options.
+// The game reads its shipped tables with the built-in key and vector, whatever the environment
+// holds. Only the data tools replace them for a run (SetKey/SetIV, from their --key / --iv
+// options or $REEFSPIN_DATA_KEY / $REEFSPIN_DATA_IV).
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -27,12 +28,12 @@ struct DesResult {
 
 class FileDes {
 public:
-    // The key and vector in use; read from the settings the first time they are needed.
+    // The key and vector in use: the built-in pair unless a tool set another.
     static const DesBlock& Key();
     static const DesBlock& IV();
     static void SetKey(const DesBlock& key);
     static void SetIV(const DesBlock& iv);
-    // Back to the configured pair (environment, else built-in) on next use.
+    // Back to the built-in pair.
     static void ResetKeys();
 
     // "0123456789abcdef" -> 8 bytes; none unless exactly 16 hex digits.
