@@ -46,11 +46,23 @@ TEST(ScriptParse, RejectsBadLinesNamingThem) {
         {"bot 0", "s:1: 'bot' takes a whole number"},
         {"bot 1.5", "s:1: 'bot' takes a whole number"},
         {"expect /Game", "s:1: 'expect' takes SCENE or SCENE/STATE"},
+        {"wait 1\nkey Escap", "s:2: unknown key 'Escap' (did you mean 'Escape'?)"},
+        {"key escape", "s:1: unknown key 'escape' (did you mean 'Escape'?)"},
+        {"key r", "s:1: unknown key 'r' (did you mean 'R'?)"},
+        {"key F0", "s:1: unknown key 'F0'"},
+        {"key Blorp", "s:1: unknown key 'Blorp'"},
     };
     for (const auto& [text, want] : cases) {
         std::string err;
         EXPECT_FALSE(Script::Parse(text, "s", err)) << text;
         EXPECT_EQ(err.rfind(want, 0), 0u) << text << " -> " << err;
+    }
+}
+
+TEST(ScriptParse, AcceptsTheWindowsKeyNames) {
+    for (const char* key : {"R", "C", "Z", "0", "9", "Escape", "Space", "Return", "Backspace", "Left", "F1", "F11", "F24", "/"}) {
+        std::string err;
+        EXPECT_TRUE(Script::Parse(std::string("key ") + key, "s", err)) << key << ": " << err;
     }
 }
 
@@ -109,6 +121,16 @@ TEST_F(ScriptRun, WaitCountsFramesOfRealTime) {
     ASSERT_GE(log.size(), 31u);
     EXPECT_EQ(log[30], "down ");
     for (int i = 0; i < 30; ++i) EXPECT_EQ(log[static_cast<std::size_t>(i)], "");
+}
+
+TEST_F(ScriptRun, LongWaitsEndOnTheExactFrame) {
+    // Frame times summed in a float drift by then (800 s: 10 frames late, 1600 s: 105 early).
+    for (const auto& [seconds, frames] : {std::pair{"0.5", 30}, {"800", 48000}, {"1600", 96000}}) {
+        const auto log = Play(std::string("wait ") + seconds + "\ntap 1 1\n", frames + 10);
+        ASSERT_GT(log.size(), static_cast<std::size_t>(frames)) << seconds;
+        EXPECT_EQ(log[static_cast<std::size_t>(frames)], "down ") << seconds;
+        EXPECT_EQ(log[static_cast<std::size_t>(frames - 1)], "") << seconds;
+    }
 }
 
 TEST_F(ScriptRun, DragMovesEvenlyToItsEnd) {

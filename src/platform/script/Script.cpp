@@ -1,5 +1,7 @@
 #include "platform/script/Script.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -41,6 +43,66 @@ std::string Quoted(std::string_view word) {
     out.append(word);
     out += '\'';
     return out;
+}
+
+// The keys a script can press, by the names the window gives them (SDL's key names of one word):
+// these, the letters A to Z, the digits, F1 to F24 and the punctuation keys.
+constexpr std::string_view kNamedKeys[] = {"Escape", "Space", "Return", "Tab",      "Backspace", "Delete",
+                                           "Insert", "Home",  "End",    "PageUp",   "PageDown",  "Left",
+                                           "Right",  "Up",    "Down",   "CapsLock", "Pause"};
+
+bool IsKeyName(std::string_view name) {
+    if (name.size() == 1) {
+        const char c = name[0];
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || std::string_view("-=[]\\;',./`").find(c) != std::string_view::npos;
+    }
+    if (name[0] == 'F' && name.size() <= 3) {
+        int n = 0;
+        const auto r = std::from_chars(name.data() + 1, name.data() + name.size(), n);
+        return r.ec == std::errc() && r.ptr == name.data() + name.size() && n >= 1 && n <= 24 && name[1] != '0';
+    }
+    for (std::string_view k : kNamedKeys)
+        if (k == name) return true;
+    return false;
+}
+
+// A known key name close to a mistyped one ("Escap", "escape", "r"), or empty.
+std::string NearestKeyName(std::string_view name) {
+    auto lower = [](std::string_view s) {
+        std::string out(s);
+        for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return out;
+    };
+    // Edit distance, for short words.
+    auto distance = [](const std::string& a, const std::string& b) {
+        std::vector<std::size_t> row(b.size() + 1);
+        for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+        for (std::size_t i = 1; i <= a.size(); ++i) {
+            std::size_t diag = row[0];
+            row[0] = i;
+            for (std::size_t j = 1; j <= b.size(); ++j) {
+                const std::size_t up = row[j];
+                row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
+                diag = up;
+            }
+        }
+        return row[b.size()];
+    };
+    if (name.size() == 1) {
+        const std::string upper(1, static_cast<char>(std::toupper(static_cast<unsigned char>(name[0]))));
+        return IsKeyName(upper) ? upper : std::string();
+    }
+    const std::string want = lower(name);
+    std::string best;
+    std::size_t bestDistance = 3;
+    for (std::string_view k : kNamedKeys) {
+        const std::size_t d = distance(want, lower(k));
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = std::string(k);
+        }
+    }
+    return best;
 }
 
 bool ParseNumber(std::string_view s, float& out) {
@@ -101,6 +163,10 @@ std::optional<std::vector<ScriptCommand>> Script::Parse(std::string_view text, s
             return fail("a time cannot be negative");
         if (cmd.op == ScriptOp::Bot && (cmd.numbers[0] < 1 || cmd.numbers[0] != std::floor(cmd.numbers[0])))
             return fail("'bot' takes a whole number of shots (1 or more)");
+        if (cmd.op == ScriptOp::Key && !IsKeyName(cmd.text)) {
+            const std::string near = NearestKeyName(cmd.text);
+            return fail("unknown key " + Quoted(cmd.text) + (near.empty() ? "" : " (did you mean " + Quoted(near) + "?)"));
+        }
         if (cmd.op == ScriptOp::Expect && (cmd.text.front() == '/' || cmd.text.back() == '/'))
             return fail("'expect' takes SCENE or SCENE/STATE");
         out.push_back(std::move(cmd));

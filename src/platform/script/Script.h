@@ -1,10 +1,11 @@
 #pragma once
 // Scripted play: one command a line, for tests and bug reports.
-//   wait SECONDS               real (unscaled) seconds
+//   wait SECONDS               real (unscaled) seconds, counted exactly however long
 //   tap X Y                    canvas coordinates (720x1280, origin bottom-left)
 //   drag X1 Y1 X2 Y2 SECONDS
 //   press X Y / release X Y    a finger put down and kept there (aiming), lifted later
-//   key NAME                   "R", "Escape", "Space", …
+//   key NAME                   a key by the window's name for it: "R", "Escape", "Space", "F11", …
+//                              (an unknown name is an error naming the line)
 //   shoot ANGLE                degrees from straight up, positive to the right
 //   bot N                      the game's bot takes the next N shots
 //   screenshot FILE.png

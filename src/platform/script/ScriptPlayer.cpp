@@ -13,6 +13,17 @@
 
 namespace rs {
 
+namespace {
+
+// Seconds as whole nanoseconds, saturating (a wait of 1e30 s simply never ends).
+std::int64_t Nanos(double seconds) {
+    constexpr double kMax = 9.0e18;
+    const double ns = std::round(seconds * 1e9);
+    return ns >= kMax ? static_cast<std::int64_t>(kMax) : ns <= 0 ? 0 : static_cast<std::int64_t>(ns);
+}
+
+}  // namespace
+
 ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands) : mCommands(std::move(commands)) {}
 
 Vec2 ScriptPlayer::CanvasToScreen(float x, float y) const { return Canvas::CanvasToScreen({x, y}); }
@@ -51,7 +62,7 @@ void ScriptPlayer::Step() {
         if (mDone) return;
         ++mIndex;
         mPhase = 0;
-        mElapsed = 0;
+        mElapsedNs = 0;
     }
 }
 
@@ -75,8 +86,9 @@ bool ScriptPlayer::Run(const ScriptCommand& c, float dt) {
     const auto& n = c.numbers;
     switch (c.op) {
         case ScriptOp::Wait:
-            if (mPhase++ > 0) mElapsed += dt;
-            return mElapsed + 1e-6f < n[0];
+            if (mPhase++ > 0) mElapsedNs += Nanos(dt);
+            // Within a microsecond counts as done: frame times are rounded.
+            return mElapsedNs + 1000 < Nanos(n[0]);
         case ScriptOp::Tap:
             switch (mPhase++) {
                 case 0: Input::PointerDown(0, CanvasToScreen(n[0], n[1])); return true;
@@ -91,8 +103,8 @@ bool ScriptPlayer::Run(const ScriptCommand& c, float dt) {
                 return true;
             }
             if (mPhase == 1) {
-                mElapsed += dt;
-                const float t = n[4] > 0 ? std::min(1.0f, mElapsed / n[4]) : 1.0f;
+                mElapsedNs += Nanos(dt);
+                const float t = n[4] > 0 ? static_cast<float>(std::min(1.0, ElapsedSeconds() / n[4])) : 1.0f;
                 Input::PointerMove(0, a + (b - a) * t);
                 if (t >= 1.0f) mPhase = 2;
                 return true;
@@ -145,14 +157,14 @@ bool ScriptPlayer::Run(const ScriptCommand& c, float dt) {
                 if (Shoot(mBotAngle)) return true;
                 if (++mShotsTaken >= static_cast<int>(n[0])) return false;
                 mPhase = 1;
-                mElapsed = 0;
+                mElapsedNs = 0;
                 return true;
             }
             if (ScriptHooks::botFinished && ScriptHooks::botFinished()) return false;
             const auto aim = ScriptHooks::botShot();
             if (!aim || !ScriptHooks::launchPoint() || !Camera::Main()) {
-                mElapsed += dt;
-                if (mElapsed > kBotPatience) {
+                mElapsedNs += Nanos(dt);
+                if (ElapsedSeconds() > kBotPatience) {
                     Log::Warning("ScriptPlayer: the bot stopped after " + std::to_string(mShotsTaken) +
                                  " shots; the game wanted no more");
                     return false;

@@ -2,6 +2,7 @@
 // Plays a parsed script into Input, one frame at a time: called from the frame loop's input hook,
 // after the device's own events. Taps and keys are held for one frame and released in the next,
 // and the command after a release starts a frame later, so the game sees every press.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,7 +43,10 @@ private:
     std::vector<ScriptCommand> mCommands;
     std::size_t mIndex = 0;
     int mPhase = 0;
-    float mElapsed = 0;
+    // Real time the command has run, in whole nanoseconds: a sum of frame times in a float stops
+    // growing after some days of waiting (and drifts long before).
+    std::int64_t mElapsedNs = 0;
+    double ElapsedSeconds() const { return static_cast<double>(mElapsedNs) * 1e-9; }
     int mShotPhase = 0;
     int mShotsTaken = 0;
     float mBotAngle = 0;
