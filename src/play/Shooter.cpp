@@ -66,8 +66,12 @@ void Shooter::Start() {
 }
 
 void Shooter::Update(float) {
-    // Undo: the newest snapshot comes back, the queue with it.
-    if (mMap && Input::GetKeyDown("R")) mMap->RestoreLastSnapShot();
+    // Undo: the newest snapshot comes back, the queue with it; only while the level waits for a
+    // shot (not while one flies, nor behind the result screen).
+    const GS_Game* game = GS_Game::mInstance;
+    const GameLogic* logic = GameLogic::mInstance;
+    const bool aiming = game && game->IsActive() && game->CanShoot() && logic && logic->CurStateName() == "Game";
+    if (mMap && aiming && Input::GetKeyDown("R")) mMap->RestoreLastSnapShot();
 }
 
 Vec3 Shooter::LaunchPoint() const {

@@ -13,7 +13,7 @@
 namespace rs::test {
 namespace {
 
-constexpr int kColor = 0, kGreen = 1, kRed = 2;
+constexpr int kColor = 0, kBomb = 3, kGreen = 1, kRed = 2;
 
 struct Recorder : IFlyBallEventDelegate {
     std::vector<std::string> calls;
@@ -131,6 +131,35 @@ TEST_F(FieldTest, UndoKeyRestoresTheBoardBeforeTheShot) {
     EXPECT_EQ(At(1, 3, 0), nullptr);
     EXPECT_EQ(Shooter::QueueCount(), 3);
     EXPECT_EQ(Shooter::Queue().front(), EColorType::Red);
+}
+
+TEST_F(FieldTest, UndoKeyDoesNothingOnceTheLevelHasEnded) {
+    struct Case {
+        const char* name;
+        nlohmann::json map;
+        int shots;
+        EGameResult result;
+    };
+    const Case cases[] = {
+        {"lost to a bomb", MapJson({{kBomb, kRed, 0, 3, 0}, {kColor, kGreen, 0, 0, 0}}, {kRed, kRed}), 1, EGameResult::Lose},
+        {"won at the centre", MapJson({{kColor, kRed, 0, 3, 0}, {kColor, kRed, 1, 3, 0}, {kColor, kGreen, 0, 0, 0}}, {kRed, kGreen, kGreen}), 2,
+         EGameResult::Win},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteMap(3, c.map);
+        Start(3);
+        for (int i = 0; i < c.shots; ++i) Shoot(0);
+        ASSERT_EQ(Logic().mGameResult, c.result);
+        ASSERT_TRUE(RunUntil([] { return Logic().CurStateName() == "Result"; }, 240));
+        const int balls = Map().GetBallCount(), queue = Shooter::QueueCount();
+        Input::KeyDown("R");
+        Frames(1);
+        Input::KeyUp("R");
+        Frames(2);
+        EXPECT_EQ(Map().GetBallCount(), balls) << "the board came back behind the result";
+        EXPECT_EQ(Shooter::QueueCount(), queue);
+    }
 }
 
 TEST(SimCommand, GreedyBotWinsLevelOne) {
