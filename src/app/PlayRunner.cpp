@@ -18,7 +18,6 @@
 #include "platform/loop/FrameLoop.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/script/ScriptPlayer.h"
-#include "progress/GlobalData.h"
 
 namespace rs::app {
 namespace {
@@ -39,9 +38,10 @@ std::unique_ptr<ScriptPlayer> MakePlayer(const PlayOptions& o, CheckedPlay& c) {
     return std::make_unique<ScriptPlayer>(std::vector<ScriptCommand>{bot});
 }
 
+// The level asked for becomes the current level only once it opens.
 void OpenFirstScene(const PlayOptions& o, const std::string& scene) {
-    if (o.level > 0) GlobalData::sCurLevel = static_cast<std::uint16_t>(o.level);
-    if (scene == SceneFlow::kGame) SceneFlow::OpenLevelNow(GlobalData::sCurLevel);
+    if (o.level > 0) SceneFlow::AskForLevel(o.level);
+    if (scene == SceneFlow::kGame) SceneFlow::OpenLevelNow(SceneFlow::NextLevel());
     else SceneFlow::OpenNow(scene);
 }
 

@@ -21,6 +21,7 @@
 #include "platform/ui/UiRect.h"
 #include "events/EventMgr.h"
 #include "play/GameLogic.h"
+#include "play/LevelCheck.h"
 #include "play/LogicStateMachine.h"
 #include "play/PlayEffects.h"
 #include "progress/GameConst.h"
@@ -294,6 +295,10 @@ void GS_Result::OnContinueButton() {
     if (next >= limit) {
         // Back to the level map, where the lock is shown.
         StartRoutine(Object(), ReturnLater(2.0f));
+        return;
+    }
+    if (const std::string why = WhyLevelCannotOpen(next); !why.empty()) {
+        ShowLevelCannotOpen(next, why);
         return;
     }
     ScreenSwitchBlackout::Show(kTransitionTime, [next] {

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "board/GameMap.h"
-#include "data/StaticDataMgr.h"
 #include "menus/Context.h"
 #include "menus/ScreenSwitchBlackout.h"
 #include "platform/Log.h"
 #include "platform/scene/World.h"
-#include "platform/ui/MessagePopup.h"
 #include "play/GameLogic.h"
+#include "play/LevelCheck.h"
 #include "progress/GlobalData.h"
 
 namespace rs::app::SceneFlow {
@@ -21,15 +19,13 @@ std::vector<std::string>& Names() {
     return names;
 }
 
+int gAskedLevel = 0;
+
 // Stores the level as the current one and loads its record; the level scene reads it when it starts.
 void PrepareLevel(int level) {
+    gAskedLevel = 0;
     GlobalData::sCurLevel = static_cast<std::uint16_t>(level);
     GameLogic::LoadLevelData(static_cast<std::uint16_t>(level));
-}
-
-void ShowCannotOpen(int level, const std::string& why) {
-    Log::Warning("SceneFlow:Level " + std::to_string(level) + " cannot be played: " + why);
-    MessagePopup::Show("Level " + std::to_string(level) + " can't be played", "Sorry, " + why + ".", "OK");
 }
 
 }  // namespace
@@ -76,18 +72,10 @@ bool LoadScene(const std::string& name) {
     return ScreenSwitchBlackout::Show(kTransitionTime, [name] { World::OpenScene(name); });
 }
 
-std::string WhyLevelCannotOpen(int level) {
-    if (level < 1 || level > 0xFFFF) return "there is no level " + std::to_string(level);
-    const StaticDataMgr* data = StaticDataMgr::mInstance;
-    if (!data || !data->GetLevelData(static_cast<std::uint16_t>(level)))
-        return "the game has no record of level " + std::to_string(level);
-    return GameMap::CheckMap(std::to_string(level));
-}
-
 bool OpenLevel(int level) {
     if (ScreenSwitchBlackout::IsRunning()) return false;
     if (const std::string why = WhyLevelCannotOpen(level); !why.empty()) {
-        ShowCannotOpen(level, why);
+        ShowLevelCannotOpen(level, why);
         return false;
     }
     return ScreenSwitchBlackout::Show(kTransitionTime, [level] {
@@ -96,10 +84,14 @@ bool OpenLevel(int level) {
     });
 }
 
+int NextLevel() { return gAskedLevel > 0 ? gAskedLevel : GlobalData::sCurLevel; }
+
+void AskForLevel(int level) { gAskedLevel = level; }
+
 bool OpenLevelNow(int level) {
     if (const std::string why = WhyLevelCannotOpen(level); !why.empty()) {
         OpenNow(MenuScene());
-        ShowCannotOpen(level, why);
+        ShowLevelCannotOpen(level, why);
         return false;
     }
     PrepareLevel(level);

@@ -36,13 +36,14 @@ bool OpenNow(const std::string& name);
 // runs (a double tap opens one scene only).
 bool LoadScene(const std::string& name);
 
-// Why level `level` cannot be played (no level record, or its map file missing or unreadable),
-// in words; empty when it can.
-std::string WhyLevelCannotOpen(int level);
 // Opens the level in "Game" behind the blackout; the level becomes the current level when the
-// screen is dark. A level that cannot be played is not opened and nothing about it is kept: a
-// message says why and the player stays where they are. False then.
+// screen is dark. A level that cannot be played (play/LevelCheck) is not opened and nothing
+// about it is kept: a message says why and the player stays where they are. False then.
 bool OpenLevel(int level);
+// The level the title's Play opens: one asked for (the command line's --level) until it has
+// opened, else the current level.
+int NextLevel();
+void AskForLevel(int level);
 // The same at once, for the first scene of a run; a level that cannot be played opens the menu
 // scene with the message instead.
 bool OpenLevelNow(int level);

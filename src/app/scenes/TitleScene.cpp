@@ -18,7 +18,6 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiRect.h"
-#include "progress/GlobalData.h"
 
 namespace rs::app {
 namespace {
@@ -171,7 +170,7 @@ void BuildTitleScreen() {
 
     UiFactory::CreateButton("Play", canvas, RectLayout::At({0.5f, 0}, {0.5f, 0.5f}, {0, 250}, {320, 110}), "<b>Play</b>",
                             [] {
-                                if (!MessagePopup::Current()) SceneFlow::OpenLevel(GlobalData::sCurLevel);
+                                if (!MessagePopup::Current()) SceneFlow::OpenLevel(SceneFlow::NextLevel());
                             },
                             Color::Rgb255(250, 150, 50));
     screen.hint = UiFactory::CreateText("Hint", canvas, RectLayout::At({0.5f, 0}, {0.5f, 0}, {0, 110}, {640, 60}),

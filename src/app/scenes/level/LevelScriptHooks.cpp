@@ -8,9 +8,11 @@
 #include "app/scenes/level/ColorBlindMode.h"
 #include "platform/scene/World.h"
 #include "platform/script/ScriptHooks.h"
+#include "platform/ui/MessagePopup.h"
 #include "play/GameLogic.h"
 #include "play/Shooter.h"
 #include "play/sim/PlayStatus.h"
+#include "progress/GlobalData.h"
 
 namespace rs::app {
 
@@ -24,6 +26,8 @@ void InstallLevelScriptHooks() {
             j["launch"] = {std::round(p.x), std::round(p.y)};
         }
         j["colorBlind"] = ColorBlindMode();
+        j["currentLevel"] = GlobalData::sCurLevel;
+        if (const MessagePopup* popup = MessagePopup::Current()) j["popup"] = popup->Title();
         return j.dump();
     };
     ScriptHooks::launchPoint = []() -> std::optional<Vec3> {
