@@ -74,6 +74,7 @@ protected:
 
 TEST_F(ResultFlowTest, AWinPlaysTheCeremonyShowingOneStarPerStarEarnedAndPaysTheGems) {
     WinMap(3);
+    WinMap(4);  // Next opens only a level whose map reads
     START_LEVEL(3);
     ASSERT_NE(ScoreBar::mInstance, nullptr);
     EXPECT_EQ(ScoreBar::mInstance->mMaxCount, Map().GetComboableBallCount());
@@ -109,6 +110,7 @@ TEST_F(ResultFlowTest, AWinPlaysTheCeremonyShowingOneStarPerStarEarnedAndPaysThe
 
 TEST_F(ResultFlowTest, ContinueRespectsTheNextLevelLock) {
     WinMap(3);
+    WinMap(4);
     START_LEVEL(3);
     Shoot(0);
     Shoot(0);
