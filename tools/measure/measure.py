@@ -1,0 +1,284 @@
+#!/usr/bin/env python3
+"""Measures the game's running costs and prints each figure beside its target and, where one is
+measured, beside a peer game's (Frozen Bubble, Debian package frozen-bubble) under the same Xvfb.
+
+    tools/measure/measure.py [--build build/release] [--seconds 10] [--no-peer] [--only NAME,...]
+
+Processor time is read from /proc (user + system ticks over a window of wall time), memory is
+the peak resident size (VmHWM). Every run uses a fresh data folder; nothing touches the player's
+progress. Needs Xvfb; xdotool for the peer.
+"""
+import argparse
+import json
+import os
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICKS  # utime + stime
+
+
+def peak_rss_mb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024.0
+    return 0.0
+
+
+class Xvfb:
+    def __enter__(self):
+        for n in range(90, 140):
+            if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
+                self.display = f":{n}"
+                break
+        self.proc = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1280x1400x24", "-nolisten", "tcp"],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(1.0)
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        self.proc.wait()
+
+
+class Game:
+    """The game in a window under Xvfb, with a fresh data folder."""
+
+    def __init__(self, build, display, args, script=None):
+        self.data = tempfile.mkdtemp(prefix="reefspin-measure-")
+        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+        env.pop("SDL_VIDEODRIVER", None)
+        cmd = [os.path.join(build, "reefspin"), "--data-dir", self.data, "play", *args]
+        if script:
+            path = os.path.join(self.data, "measure.script")
+            with open(path, "w") as f:
+                f.write(script)
+            cmd += ["--script", path]
+        self.proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        shutil.rmtree(self.data, ignore_errors=True)
+
+
+def cpu_share(proc, warmup, seconds):
+    """Share of one core the process uses over `seconds` after `warmup`, and its peak memory."""
+    time.sleep(warmup)
+    if proc.poll() is not None:
+        return None, None
+    c0, t0 = cpu_seconds(proc.pid), time.monotonic()
+    time.sleep(seconds)
+    if proc.poll() is not None:
+        return None, None
+    c1, t1 = cpu_seconds(proc.pid), time.monotonic()
+    return (c1 - c0) / (t1 - t0), peak_rss_mb(proc.pid)
+
+
+def shots_script(seconds, lead):
+    lines = [f"wait {lead}"]
+    for _ in range(int(seconds + lead + 5)):
+        lines += ["bot 1", "wait 1"]
+    return "\n".join(lines) + "\n"
+
+
+def measure_screens(build, display, seconds):
+    """Processor share and peak memory of each screen that sits idle, and of a level in play."""
+    screens = {
+        "start menu (idle)": (["--frames", "0"], None, 4.0),
+        "level 1 waiting for the shot": (["--level", "1"], None, 5.0),
+        "level 1, a shot every second": (["--level", "1"], shots_script(seconds, 3), 3.5),
+        "result screen after the bot's win": (["--level", "1", "--bot", "greedy"], None, 25.0),
+    }
+    out = {}
+    for name, (args, script, warmup) in screens.items():
+        g = Game(build, display, args, script)
+        try:
+            out[name] = cpu_share(g.proc, warmup, seconds)
+        finally:
+            g.close()
+    return out
+
+
+def measure_peer(display, seconds):
+    """Frozen Bubble in its first level, idle and with a shot every second."""
+    exe = shutil.which("frozen-bubble") or "/usr/games/frozen-bubble"
+    if not os.path.exists(exe) or not shutil.which("xdotool"):
+        return {}
+    home = tempfile.mkdtemp(prefix="peer-home-")
+    env = dict(os.environ, DISPLAY=display, HOME=home, SDL_AUDIODRIVER="dummy")
+    env.pop("SDL_VIDEODRIVER", None)
+    proc = subprocess.Popen([exe, "--no-sound"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    xenv = dict(os.environ, DISPLAY=display)
+
+    def key(name, hold=0.15):
+        subprocess.run(["xdotool", "keydown", name], env=xenv)
+        time.sleep(hold)
+        subprocess.run(["xdotool", "keyup", name], env=xenv)
+
+    out = {}
+    try:
+        time.sleep(6)
+        key("Return")  # main menu: start a 1-player game
+        time.sleep(2)
+        key("Return")  # play the default level set
+        time.sleep(3)
+        out["level idle"] = cpu_share(proc, 1, seconds)
+        c0, t0 = cpu_seconds(proc.pid), time.monotonic()
+        end = t0 + seconds
+        while time.monotonic() < end:
+            key("Left", 0.1)
+            key("Up", 0.1)
+            time.sleep(0.7)
+        c1, t1 = cpu_seconds(proc.pid), time.monotonic()
+        out["level, a shot every second"] = ((c1 - c0) / (t1 - t0), peak_rss_mb(proc.pid))
+    finally:
+        proc.kill()
+        proc.wait()
+        shutil.rmtree(home, ignore_errors=True)
+    return out
+
+
+def measure_first_frame(build, display, runs=10):
+    """Whole run of one frame (start, first presented frame, quit): an upper bound of the first frame."""
+    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+    env.pop("SDL_VIDEODRIVER", None)
+    times = []
+    for _ in range(runs):
+        data = tempfile.mkdtemp(prefix="reefspin-ff-")
+        t0 = time.monotonic()
+        subprocess.run([os.path.join(build, "reefspin"), "--data-dir", data, "play", "--frames", "1"], env=env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        times.append(time.monotonic() - t0)
+        shutil.rmtree(data, ignore_errors=True)
+    return statistics.median(times) * 1000
+
+
+def measure_levels_memory(build, display, levels=10, frames=3600):
+    """Peak memory of each of the first levels played by the bot to its end, result screen included."""
+    peaks = []
+    for level in range(1, levels + 1):
+        g = Game(build, display, ["--level", str(level), "--bot", "greedy", "--frames", str(frames)])
+        peak = 0.0
+        try:
+            while g.proc.poll() is None:
+                peak = max(peak, peak_rss_mb(g.proc.pid))
+                time.sleep(0.25)
+        except FileNotFoundError:
+            pass
+        finally:
+            g.close()
+        peaks.append(peak)
+    return peaks
+
+
+def measure_headless(build):
+    """Speed of `sim` against real time (scripted aims, and the greedy bot), start-up left out."""
+    exe = os.path.join(build, "reefspin")
+
+    def timed(args):
+        t0 = time.monotonic()
+        r = subprocess.run([exe, "sim", *args], capture_output=True, text=True)
+        m = re.search(r"frames (\d+)", r.stdout)
+        return time.monotonic() - t0, int(m.group(1)) if m else 0
+
+    startup = min(timed(["--level", "1", "--max-shots", "0", "--aims", "0"])[0] for _ in range(3))
+    out = {}
+    for name, args in {"sim, scripted aims": ["--aims", ",".join(["0", "-20", "20", "-40", "40"] * 6)],
+                       "sim, greedy bot": ["--bot", "greedy"]}.items():
+        frames, wall = 0, 0.0
+        for level in (1, 2, 3, 4, 5):
+            w, f = timed(["--level", str(level), *args])
+            wall += max(w - startup, 1e-3)
+            frames += f
+        out[name] = (frames / 60.0) / wall
+    return out
+
+
+def run_bench(build, name, pattern):
+    exe = os.path.join(build, "bench", name)
+    if not os.path.exists(exe):
+        return {}
+    r = subprocess.run([exe, f"--benchmark_filter={pattern}", "--benchmark_format=json",
+                        "--benchmark_min_time=0.5"], capture_output=True, text=True)
+    try:
+        data = json.loads(r.stdout)
+    except json.JSONDecodeError:
+        return {}
+    unit = {"ns": 1e-3, "us": 1.0, "ms": 1e3}
+    return {b["name"]: b["cpu_time"] * unit.get(b["time_unit"], 1.0) for b in data.get("benchmarks", [])}
+
+
+def row(name, ours, target, peer="", unit=""):
+    fmt = lambda v: (f"{v:.3g}{unit}" if isinstance(v, (int, float)) else (v or "—"))
+    print(f"{name:<44} {fmt(ours):>14} {target:>16} {fmt(peer):>14}")
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--build", default="build/release")
+    ap.add_argument("--seconds", type=float, default=10.0)
+    ap.add_argument("--no-peer", action="store_true")
+    ap.add_argument("--only", default="", help="screens,peer,firstframe,memory,headless,bench")
+    a = ap.parse_args()
+    only = set(filter(None, a.only.split(",")))
+    want = lambda k: not only or k in only
+    if not os.path.exists(os.path.join(a.build, "reefspin")):
+        sys.exit(f"measure: no program in {a.build} (build it first: make release)")
+
+    print(f"machine: {os.cpu_count()} cores; window figures under Xvfb; share = part of one core")
+    print(f"{'figure':<44} {'ours':>14} {'target':>16} {'peer':>14}")
+    with Xvfb() as x:
+        peer = measure_peer(x.display, a.seconds) if want("peer") and not a.no_peer else {}
+        peer_idle = peer.get("level idle", (None, None))
+        peer_play = peer.get("level, a shot every second", (None, None))
+        if want("screens"):
+            for name, (share, mem) in measure_screens(a.build, x.display, a.seconds).items():
+                playing = "a shot" in name
+                ref = peer_play if playing else peer_idle
+                target = ("≤ 1× peer" if playing else "≤ 0.5× peer") if ref[0] else ""
+                if share is None:
+                    row(f"cpu: {name}", "ended early", target)
+                    continue
+                ratio = f" ({share / ref[0]:.2f}×)" if ref[0] else ""
+                row(f"cpu: {name}", f"{share * 100:.1f}%{ratio}", target, f"{ref[0] * 100:.1f}%" if ref[0] else "")
+                row(f"memory: {name}", mem, "≤ 50 MB" if "menu" in name else "≤ 60 MB",
+                    ref[1] if ref[1] else "", " MB")
+        if want("firstframe"):
+            row("first frame (whole 1-frame run, median of 10)", measure_first_frame(a.build, x.display), "≤ 300 ms",
+                unit=" ms")
+        if want("memory"):
+            peaks = measure_levels_memory(a.build, x.display)
+            row("memory: peak over levels 1-10 (bot)", max(peaks), "≤ 60 MB", peer_idle[1] or "", " MB")
+            print("    per level: " + ", ".join(f"{p:.0f}" for p in peaks) + " MB")
+    if want("headless"):
+        for name, speed in measure_headless(a.build).items():
+            row(f"headless: {name}", f"{speed:.0f}×", "≥ 1000×" if "aims" in name else "≥ 500×")
+    if want("bench"):
+        play = run_bench(a.build, "bench_play", "BM_FrameFullClusterWithFlight")
+        for k, v in play.items():
+            row(f"bench: {k}", f"{v / 1000:.3f} ms", "≤ 0.25 ms")
+        render = run_bench(a.build, "bench_render", ".*")
+        for k, v in render.items():
+            row(f"bench: {k}", f"{v / 1000:.3f} ms", "≤ 2 ms" if "1400" in k or "Sprites" in k else "")
+
+
+if __name__ == "__main__":
+    main()
