@@ -112,7 +112,7 @@ TEST_F(SettingsTest, ValuesAreNotStoredInTheClearAndTheKeyIsPrivate) {
     EXPECT_EQ(st.st_size, 32);
 }
 
-TEST_F(SettingsTest, TamperedValuesReadAsAbsentWithAWarningNamingTheKey) {
+TEST_F(SettingsTest, TamperedValuesComeFromTheBackupOrAreReportedNamingTheKey) {
     ASSERT_TRUE(Settings::Open(Db()));
     Settings::SetInt("Gem", 5);
     Settings::SetInt("CurLevel", 40);
@@ -124,16 +124,30 @@ TEST_F(SettingsTest, TamperedValuesReadAsAbsentWithAWarningNamingTheKey) {
     RawExec("UPDATE prefs SET value = (SELECT value FROM prefs WHERE key = 'CurLevel') WHERE key = 'CurPassedLevel'");
     RawExec("INSERT INTO prefs (key, value) VALUES ('Short', x'01')");
 
+    {
+        LogCapture log;
+        ASSERT_TRUE(Settings::Open(Db()));
+        EXPECT_EQ(Settings::GetInt("Gem", -1), 5);  // the backup's
+        EXPECT_EQ(Settings::GetInt("CurPassedLevel", -1), 39);
+        EXPECT_EQ(Settings::GetInt("CurLevel"), 40);
+        EXPECT_FALSE(Settings::HasKey("Short"));  // in no backup: reported
+        EXPECT_NE(Settings::Problem().find("\"Short\""), std::string::npos) << Settings::Problem();
+        EXPECT_TRUE(log.Contains("\"Gem\"", LogLevel::Warning));
+        EXPECT_TRUE(log.Contains("\"CurPassedLevel\"", LogLevel::Warning));
+        EXPECT_TRUE(log.Contains("\"Short\"", LogLevel::Warning));
+        EXPECT_FALSE(log.Contains("\"CurLevel\"", LogLevel::Warning));
+        Settings::ResetStatics();
+    }
+
+    // Without backups, a value that fails its check reads as absent, and the loss is told.
+    fs::remove(Settings::BackupPathFor(Db()));
+    fs::remove(Settings::PreviousBackupPathFor(Db()));
     LogCapture log;
     ASSERT_TRUE(Settings::Open(Db()));
     EXPECT_EQ(Settings::GetInt("Gem", -1), -1);
-    EXPECT_EQ(Settings::GetInt("CurPassedLevel", -1), -1);
     EXPECT_EQ(Settings::GetInt("CurLevel"), 40);
-    EXPECT_FALSE(Settings::HasKey("Short"));
+    EXPECT_NE(Settings::Problem().find("\"Gem\""), std::string::npos) << Settings::Problem();
     EXPECT_TRUE(log.Contains("\"Gem\"", LogLevel::Warning));
-    EXPECT_TRUE(log.Contains("\"CurPassedLevel\"", LogLevel::Warning));
-    EXPECT_TRUE(log.Contains("\"Short\"", LogLevel::Warning));
-    EXPECT_FALSE(log.Contains("\"CurLevel\"", LogLevel::Warning));
 }
 
 TEST_F(SettingsTest, AFileFromAnotherInstallIsUnreadableButNotDestroyed) {

@@ -1,0 +1,282 @@
+#include "platform/settings/StoreDb.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "platform/settings/StoreFiles.h"
+
+namespace rs::store_db {
+namespace fs = std::filesystem;
+namespace {
+
+// Bound into every value's check, so that a value from another program's file fails it.
+constexpr std::string_view kContext = "reefspin.settings";
+
+enum class Kind : std::uint8_t { Int = 1, Float = 2, Bool = 3, String = 4, Int64 = 5 };
+
+template <typename T>
+void PutLE(std::string& out, T v) {
+    std::uint64_t u = 0;
+    std::memcpy(&u, &v, sizeof v);
+    for (std::size_t i = 0; i < sizeof v; ++i) out.push_back(static_cast<char>((u >> (8 * i)) & 0xff));
+}
+
+template <typename T>
+T GetLE(const std::string& in, std::size_t at) {
+    std::uint64_t u = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i) u |= std::uint64_t(static_cast<std::uint8_t>(in[at + i])) << (8 * i);
+    T v;
+    std::memcpy(&v, &u, sizeof v);
+    return v;
+}
+
+std::string Serialise(const Value& v) {
+    std::string out;
+    std::visit(
+        [&out](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::int32_t>) {
+                out.push_back(static_cast<char>(Kind::Int));
+                PutLE(out, x);
+            } else if constexpr (std::is_same_v<T, float>) {
+                out.push_back(static_cast<char>(Kind::Float));
+                PutLE(out, x);
+            } else if constexpr (std::is_same_v<T, bool>) {
+                out.push_back(static_cast<char>(Kind::Bool));
+                out.push_back(x ? 1 : 0);
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                out.push_back(static_cast<char>(Kind::String));
+                out.append(x);
+            } else {
+                out.push_back(static_cast<char>(Kind::Int64));
+                PutLE(out, x);
+            }
+        },
+        v);
+    return out;
+}
+
+bool Deserialise(const std::string& in, Value& out) {
+    if (in.empty()) return false;
+    std::size_t n = in.size() - 1;
+    switch (static_cast<Kind>(in[0])) {
+    case Kind::Int:
+        if (n != 4) return false;
+        out.emplace<std::int32_t>(GetLE<std::int32_t>(in, 1));
+        return true;
+    case Kind::Float:
+        if (n != 4) return false;
+        out.emplace<float>(GetLE<float>(in, 1));
+        return true;
+    case Kind::Bool:
+        if (n != 1) return false;
+        out.emplace<bool>(in[1] != 0);
+        return true;
+    case Kind::String:
+        out.emplace<std::string>(in, 1);
+        return true;
+    case Kind::Int64:
+        if (n != 8) return false;
+        out.emplace<std::int64_t>(GetLE<std::int64_t>(in, 1));
+        return true;
+    }
+    return false;
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { mRc = sqlite3_prepare_v2(db, sql, -1, &mStmt, nullptr); }
+    ~Statement() { sqlite3_finalize(mStmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    bool Ok() const { return mRc == SQLITE_OK && mStmt; }
+    sqlite3_stmt* Get() { return mStmt; }
+
+private:
+    sqlite3_stmt* mStmt = nullptr;
+    int mRc = SQLITE_ERROR;
+};
+
+bool Exec(sqlite3* db, const char* sql, std::string* error = nullptr) {
+    char* msg = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK && error) *error = msg ? msg : sqlite3_errstr(rc);
+    sqlite3_free(msg);
+    return rc == SQLITE_OK;
+}
+
+// The open file's verdict and values; `db` stays open.
+void ReadAll(sqlite3* db, const SealKey& key, Scan& scan) {
+    scan.verdict = Scan::Verdict::Unreadable;
+    {
+        Statement check(db, "PRAGMA integrity_check");
+        if (!check.Ok() || sqlite3_step(check.Get()) != SQLITE_ROW) {
+            scan.error = sqlite3_errmsg(db);
+            return;
+        }
+        const unsigned char* first = sqlite3_column_text(check.Get(), 0);
+        std::string verdict = first ? reinterpret_cast<const char*>(first) : "";
+        if (verdict != "ok") {
+            scan.error = "integrity check failed: " + verdict;
+            return;
+        }
+    }
+    {
+        Statement table(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'");
+        if (!table.Ok() || sqlite3_step(table.Get()) != SQLITE_ROW) {
+            scan.error = sqlite3_errmsg(db);
+            return;
+        }
+        if (sqlite3_column_int(table.Get(), 0) == 0) {
+            scan.verdict = Scan::Verdict::Sound;  // a new, empty store
+            return;
+        }
+    }
+    Statement select(db, "SELECT key, value FROM prefs");
+    if (!select.Ok()) {
+        scan.error = sqlite3_errmsg(db);
+        return;
+    }
+    int rc = 0;
+    while ((rc = sqlite3_step(select.Get())) == SQLITE_ROW) {
+        if (sqlite3_column_type(select.Get(), 0) != SQLITE_TEXT) continue;
+        const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(select.Get(), 0));
+        std::string name(k, static_cast<std::size_t>(sqlite3_column_bytes(select.Get(), 0)));
+        const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(select.Get(), 1));
+        auto size = static_cast<std::size_t>(sqlite3_column_bytes(select.Get(), 1));
+        Value v;
+        std::optional<std::string> plain;
+        if (blob && sqlite3_column_type(select.Get(), 1) == SQLITE_BLOB)
+            plain = OpenSealedValue(key, kContext, name, {blob, size});
+        if (plain && Deserialise(*plain, v)) scan.values.emplace(std::move(name), std::move(v));
+        else scan.failed.push_back(std::move(name));
+    }
+    if (rc != SQLITE_DONE) {
+        scan.error = sqlite3_errmsg(db);
+        scan.values.clear();
+        scan.failed.clear();
+        return;
+    }
+    scan.verdict = Scan::Verdict::Sound;
+}
+
+}  // namespace
+
+void CloseDb(sqlite3*& db) {
+    if (db) sqlite3_close_v2(db);
+    db = nullptr;
+}
+
+Scan ScanFile(const fs::path& path, const SealKey& key, bool readOnly) {
+    Scan scan;
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec))) return scan;
+    sqlite3* db = nullptr;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOFOLLOW;
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        scan.verdict = Scan::Verdict::Unreadable;
+        scan.error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    } else {
+        sqlite3_busy_timeout(db, 2000);
+        ReadAll(db, key, scan);
+    }
+    CloseDb(db);
+    return scan;
+}
+
+sqlite3* OpenForWriting(const fs::path& path, std::string& error) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        CloseDb(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    // A rollback journal keeps the file self-contained between flushes, and FULL synchronous
+    // makes each committed flush durable; a killed flush is rolled back on the next open.
+    if (!Exec(db, "PRAGMA journal_mode=DELETE", &error) || !Exec(db, "PRAGMA synchronous=FULL", &error) ||
+        !Exec(db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL)", &error)) {
+        CloseDb(db);
+        return nullptr;
+    }
+    ::chmod(path.c_str(), 0600);
+    return db;
+}
+
+bool WriteChanges(sqlite3* db, const SealKey& key, bool clearAll, const std::set<std::string, std::less<>>& dirty,
+                  const Values& values, std::string& error) {
+    if (!Exec(db, "BEGIN IMMEDIATE", &error)) return false;
+    bool ok = true;
+    if (clearAll) ok = Exec(db, "DELETE FROM prefs", &error);
+    {
+        Statement put(db, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)");
+        Statement del(db, "DELETE FROM prefs WHERE key = ?1");
+        ok = ok && put.Ok() && del.Ok();
+        for (auto it = dirty.begin(); ok && it != dirty.end(); ++it) {
+            const std::string& name = *it;
+            auto v = values.find(name);
+            sqlite3_stmt* st = nullptr;
+            std::string blob;
+            if (v != values.end()) {
+                blob = SealValue(key, kContext, name, Serialise(v->second));
+                if (blob.empty()) {
+                    error = "no random source";
+                    ok = false;
+                    break;
+                }
+                st = put.Get();
+                sqlite3_bind_blob(st, 2, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
+            } else {
+                st = del.Get();
+            }
+            sqlite3_bind_text(st, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+            ok = sqlite3_step(st) == SQLITE_DONE;
+            if (!ok) error = sqlite3_errmsg(db);
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        }
+        if (!ok && error.empty()) error = sqlite3_errmsg(db);
+    }
+    if (ok) ok = Exec(db, "COMMIT", &error);
+    if (!ok) Exec(db, "ROLLBACK");
+    return ok;
+}
+
+bool Backup(sqlite3* db, const fs::path& backup, const fs::path& previous, std::string& error) {
+    const fs::path tmp = store_files::UniqueTemp(backup, "tmp");
+    sqlite3* dst = nullptr;
+    bool ok = sqlite3_open_v2(tmp.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                              nullptr) == SQLITE_OK;
+    if (ok) {
+        ok = Exec(dst, "PRAGMA journal_mode=DELETE", &error) && Exec(dst, "PRAGMA synchronous=FULL", &error);
+        sqlite3_backup* b = ok ? sqlite3_backup_init(dst, "main", db, "main") : nullptr;
+        ok = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
+        if (b) sqlite3_backup_finish(b);
+        if (!ok && error.empty()) error = sqlite3_errmsg(dst);
+    } else {
+        error = dst ? sqlite3_errmsg(dst) : "cannot create " + tmp.string();
+    }
+    CloseDb(dst);
+    std::error_code ec;
+    if (ok) {
+        ::chmod(tmp.c_str(), 0600);
+        // The backup being replaced stays as the previous generation.
+        if (fs::exists(backup, ec)) fs::rename(backup, previous, ec);
+        if (!ec) fs::rename(tmp, backup, ec);
+        if (ec) error = ec.message();
+        ok = !ec;
+        if (ok) store_files::FsyncPath(backup.parent_path(), true);
+    }
+    if (!ok) {
+        fs::remove(tmp, ec);
+        fs::remove(tmp.string() + "-journal", ec);
+    }
+    return ok;
+}
+
+}  // namespace rs::store_db
