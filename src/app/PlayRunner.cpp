@@ -108,6 +108,9 @@ int RunPlay(const PlayOptions& o) {
         if (rc == 0) rc = 1;
     }
     if (report) report->PrintSummary(frames);
+    // Saving at the quit is part of the run: a save that failed, or progress that could not be
+    // recovered at the start, ends it with 1.
+    if (!session.Close() && rc == 0) rc = 1;
     return rc;
 }
 

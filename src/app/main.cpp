@@ -1,5 +1,8 @@
 #include <CLI/CLI.hpp>
 
+#include <exception>
+#include <iostream>
+
 #include "app/Commands.h"
 #include "platform/Paths.h"
 
@@ -23,11 +26,24 @@ int main(int argc, char** argv) {
     rs::app::AddSimCommand(app, options);
     rs::app::AddProgressCommand(app, options);
 
+    // No command ends in an abort: whatever escapes is said in one line with its command.
+    const auto failed = [&app](const char* what) {
+        std::string command;
+        for (const CLI::App* sub : app.get_subcommands()) command += " " + sub->get_name();
+        std::cerr << "reefspin" << command << ": " << what << "\n";
+        return 70;  // internal software error (sysexits)
+    };
     try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        try {
+            app.parse(argc, argv);
+        } catch (const CLI::ParseError& e) {
+            return app.exit(e);
+        }
+        if (app.get_subcommands().empty()) return rs::app::RunDefaultPlay(options);
+    } catch (const std::exception& e) {
+        return failed(e.what());
+    } catch (...) {
+        return failed("failed with an unknown error");
     }
-    if (app.get_subcommands().empty()) return rs::app::RunDefaultPlay(options);
     return 0;
 }

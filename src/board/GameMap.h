@@ -88,6 +88,9 @@ public:
     BallDic mBallDic;
     ObjRef mCenter;
     std::string mMapName;
+    // True once the last LoadMap read its whole file; a level on a map that is not whole
+    // never settles a result.
+    bool mLoadedWhole = false;
     bool mIsInEditorMode = false;
     std::vector<EColorType> mRandColorList;
     std::int32_t numberColorBall = 0;

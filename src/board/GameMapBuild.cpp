@@ -238,6 +238,7 @@ void GameMap::CreateANewLayerBalls(EBallType ballType, EColorType colorType) {
 void GameMap::LoadMap(const std::string& mapName) {
     DestroyMap();
     mMapName = mapName;
+    mLoadedWhole = false;
     maxLayer = 0;
     std::string text;
     if (mIsInEditorMode) {
@@ -257,7 +258,8 @@ void GameMap::LoadMap(const std::string& mapName) {
         return;
     }
     Log::Info(text);
-    if (LoadMapText(text)) Log::Info("Map Loaded:" + mapName);
+    mLoadedWhole = LoadMapText(text);
+    if (mLoadedWhole) Log::Info("Map Loaded:" + mapName);
 }
 
 std::string GameMap::CheckMap(const std::string& mapName) {

@@ -731,6 +731,12 @@ void GS_Game::ShowLaserObject() {
 void GS_Game::OnGameWin() {
     GameLogic* logic = Logic();
     if (!logic || logic->mGameResult != EGameResult::NotYet) return;
+    if (!mMap || !mMap->mLoadedWhole) {
+        // A board that is not its whole map proves nothing: no result is settled or saved.
+        Log::Error("GS_Game: the map of level " + std::to_string(GameLogic::sLevelID) +
+                   " did not load whole; no result is saved");
+        return;
+    }
     logic->mGameResult = EGameResult::Win;
     const int level = GameLogic::sLevelID;
     {

@@ -8,6 +8,7 @@
 #include "platform/clock/CheatResistantClock.h"
 #include "platform/scene/World.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/MessagePopup.h"
 #include "progress/DateText.h"
 #include "progress/GameConst.h"
 #include "progress/GameDelegates.h"
@@ -213,7 +214,13 @@ void GlobalData::_Save() {
         Settings::SetInt(LevelScoreKey(n), GetLevelScore(n));
     }
     Settings::SetString(kSerialNumber, sSerialNumber);
-    Settings::Flush();
+    if (Settings::IsOpen() && !Settings::Flush()) {
+        // The changes stay pending and the next save point tries them again.
+        const std::string text = "Progress could not be saved: " + Settings::SaveError();
+        Log::Error(text);
+        if (!MessagePopup::Current()) MessagePopup::Show("Progress", text, "OK");
+        return;
+    }
     Log::Info("Game Data saved");
 }
 

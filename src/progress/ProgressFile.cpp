@@ -13,6 +13,7 @@
 #include "platform/file/AtomicFile.h"
 #include "platform/settings/Settings.h"
 #include "progress/GlobalData.h"
+#include "progress/LevelLockDataManager.h"
 #include "progress/SerialNumber.h"
 
 namespace rs {
@@ -87,6 +88,18 @@ void ProgressFile::AddSection(ProgressSection section) {
 }
 
 void ProgressFile::ResetStatics() { Sections().clear(); }
+
+bool ProgressFile::ReadLevelTable(int& levelCount, std::string& error) {
+    const std::filesystem::path file = Paths::AssetDir() / "Data" / "LevelLockDataManager.json";
+    auto zones = LevelLockDataManager::ReadFile(file, error);
+    if (!zones) {
+        error = "cannot read the level table " + file.string() + ": it " + error;
+        return false;
+    }
+    LevelLockDataManager::SetStarUnlock(*zones);
+    levelCount = LevelCount();
+    return true;
+}
 
 int ProgressFile::LevelCount() {
     int n = GlobalData::LevelCountFromThresholds();
@@ -293,8 +306,10 @@ bool ProgressFile::Import(const std::filesystem::path& file, std::filesystem::pa
         error += "; the current progress could not be backed up, so nothing was imported";
         return false;
     }
+    Settings::AllowSmallerBackup();  // the player asked for this progress in place of the old
     if (!ToSettings(incoming, levels)) {
-        error = "the progress store could not be written; the previous progress is kept in " + backup.string();
+        error = "the progress store could not be written (" + Settings::SaveError() +
+                "); the previous progress is kept in " + backup.string();
         return false;
     }
     return true;
@@ -312,7 +327,7 @@ bool ProgressFile::Reset(std::filesystem::path& backup, std::string& error) {
     Settings::DeleteAll();
     if (hadClock) Settings::SetInt64(CheatResistantClock::kLastSeenKey, lastSeen);
     if (!Settings::Flush()) {
-        error = "the progress store could not be written";
+        error = "the progress store could not be written (" + Settings::SaveError() + ")";
         return false;
     }
     return true;

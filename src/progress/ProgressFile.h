@@ -52,6 +52,9 @@ public:
 
     // The number of levels progress covers (from the zone thresholds, else the default).
     static int LevelCount();
+    // Reads the zone thresholds from the assets; false, naming the file, when they cannot be read
+    // (the commands then refuse instead of leaving levels out).
+    static bool ReadLevelTable(int& levelCount, std::string& error);
 
     // From and to the settings store (which must be open to persist anything).
     static ProgressSnapshot FromSettings(int levelCount);

@@ -77,8 +77,17 @@ int SimRunner::Run(const SimOptions& o, std::ostream& out, std::ostream& err, Si
     FreshWorld();
     Random::Seed(o.seed);
     // The saves of a run go to the data folder the caller chose (the command picks a scratch one).
-    if (o.keepProgress && !Settings::IsOpen() && !Settings::Open())
-        err << "reefspin sim: the save store could not be opened; progress of this run is not kept\n";
+    if (o.keepProgress && !Settings::IsOpen() && !Settings::Open()) {
+        err << "reefspin sim: the save store " << Settings::DefaultPath().string() << " could not be opened"
+            << (Settings::Problem().empty() ? "" : ": " + Settings::Problem()) << "\n";
+        return 1;
+    }
+    // Progress that could not be recovered is said, and the run then ends with 1.
+    int rc = 0;
+    if (!Settings::Problem().empty()) {
+        err << "reefspin sim: " << Settings::Problem() << "\n";
+        rc = 1;
+    }
     if (!GlobalObjs::CreateAndStart()) {
         err << "reefspin sim: the game data could not be loaded (see the log)\n";
         return 1;
@@ -145,7 +154,7 @@ int SimRunner::Run(const SimOptions& o, std::ostream& out, std::ostream& err, Si
         if (!game || !logic) continue;
         if (!boardChecked && game->mMap) {
             boardChecked = true;
-            if (!game->mMap->GetCenter()) {
+            if (!game->mMap->GetCenter() || !game->mMap->mLoadedWhole) {
                 err << "reefspin sim: the map of level " << o.level << " failed to load (see the log)\n";
                 return 1;
             }
@@ -202,9 +211,14 @@ int SimRunner::Run(const SimOptions& o, std::ostream& out, std::ostream& err, Si
     }
     if (frames >= frameLimit && res.result == "NotYet") err << "reefspin sim: stopped at the frame limit\n";
     if (outcome) *outcome = res;
+    // A result reported but not saved is a failure of the run.
+    if (Settings::IsOpen() && !Settings::Close()) {
+        err << "reefspin sim: Progress could not be saved: " << Settings::SaveError() << "\n";
+        rc = 1;
+    }
     // Routines still waiting (falling balls, fish idles) end with the world.
     FreshWorld();
-    return 0;
+    return rc;
 }
 
 }  // namespace rs

@@ -1,8 +1,11 @@
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <limits>
 
 #include "app/Commands.h"
 #include "authoring/TestLevel.h"
@@ -20,6 +23,21 @@ struct ImportArgs {
     std::string numberIn;
     std::string numberOut;
 };
+// A level list must be a readable file; a folder or a device would only fail deep in the reader.
+bool ReadableFile(const std::string& path) {
+    std::error_code ec;
+    const auto st = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(st)) {
+        std::cerr << "reefspin import: can't read " << path << ": no such file\n";
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(st)) {
+        std::cerr << "reefspin import: can't read " << path << ": it is "
+                  << (std::filesystem::is_directory(st) ? "a folder" : "not a plain file") << ", not a level list\n";
+        return false;
+    }
+    return true;
+}
 }  // namespace
 
 void AddImportCommand(CLI::App& app, GlobalOptions& options) {
@@ -37,6 +55,7 @@ void AddImportCommand(CLI::App& app, GlobalOptions& options) {
     number->add_option("OUT", args->numberOut, "Numbered output")->required();
     number->callback([&options, args] {
         ApplyGlobalOptions(options);
+        if (!ReadableFile(args->numberIn)) throw CLI::RuntimeError(1);
         if (!TestLevelData::LoadFile(args->numberIn, args->numberOut)) throw CLI::RuntimeError(1);
     });
 
@@ -45,6 +64,14 @@ void AddImportCommand(CLI::App& app, GlobalOptions& options) {
         ApplyGlobalOptions(options);
         if (args->list.empty() || args->out.empty()) {
             std::cerr << "reefspin import: needs LIST.json and --out DIR\n";
+            throw CLI::RuntimeError(2);
+        }
+        if (!ReadableFile(args->list)) throw CLI::RuntimeError(1);
+        // File numbers are position + --number-from; they must stay within a 32-bit number.
+        if (args->numberFrom < 0 || args->to < 0 ||
+            std::int64_t(args->numberFrom) + args->to > std::numeric_limits<std::int32_t>::max()) {
+            std::cerr << "reefspin import: --number-from " << args->numberFrom << " with --to " << args->to
+                      << " numbers files beyond " << std::numeric_limits<std::int32_t>::max() << "\n";
             throw CLI::RuntimeError(2);
         }
         std::ifstream in(args->list, std::ios::binary);

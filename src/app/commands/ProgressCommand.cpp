@@ -18,22 +18,35 @@ struct ProgressOptions {
 };
 
 // Every sub-command works on the store in the data folder; a store that cannot be opened is
-// never touched.
-bool OpenStore() {
-    if (Settings::Open()) return true;
-    std::cerr << "reefspin progress: the progress store " << Settings::DefaultPath().string() << " cannot be opened\n";
-    return false;
+// never touched. Progress that could not be recovered is said, and the command then exits 1.
+bool OpenStore(const char* what, bool& lost) {
+    int levels = 0;
+    std::string error;
+    if (!ProgressFile::ReadLevelTable(levels, error)) {
+        std::cerr << "reefspin progress " << what << ": " << error << "\n";
+        return false;
+    }
+    if (!Settings::Open()) {
+        std::cerr << "reefspin progress " << what << ": the progress store " << Settings::DefaultPath().string()
+                  << " cannot be opened" << (Settings::Problem().empty() ? "" : ": " + Settings::Problem()) << "\n";
+        return false;
+    }
+    lost = !Settings::Problem().empty();
+    if (lost) std::cerr << "reefspin progress " << what << ": " << Settings::Problem() << "\n";
+    return true;
 }
 
 int Show() {
-    if (!OpenStore()) return 1;
+    bool lost = false;
+    if (!OpenStore("show", lost)) return 1;
     std::cout << ProgressFile::ToJson(ProgressFile::FromSettings(ProgressFile::LevelCount()));
     Settings::ResetStatics();  // nothing changed; leave the file as it is
-    return 0;
+    return lost ? 1 : 0;
 }
 
 int Export(const std::string& file) {
-    if (!OpenStore()) return 1;
+    bool lost = false;
+    if (!OpenStore("export", lost)) return 1;
     std::string error;
     bool ok = ProgressFile::Export(file, error);
     Settings::ResetStatics();
@@ -42,25 +55,32 @@ int Export(const std::string& file) {
         return 1;
     }
     std::cout << "Progress exported to " << file << "\n";
-    return 0;
+    return lost ? 1 : 0;
 }
 
 int Import(const std::string& file) {
-    if (!OpenStore()) return 1;
+    bool lost = false;
+    if (!OpenStore("import", lost)) return 1;
     std::filesystem::path backup;
     std::string error;
     bool ok = ProgressFile::Import(file, backup, error);
-    Settings::Close();
+    if (ok && !Settings::Close()) {
+        ok = false;
+        error = "the progress store could not be written (" + Settings::SaveError() +
+                "); the previous progress is kept in " + backup.string();
+    }
+    Settings::ResetStatics();
     if (!ok) {
         std::cerr << "reefspin progress import: " << error << "\n";
         return 1;
     }
     std::cout << "Progress imported from " << file << "; the previous progress is kept in " << backup.string() << "\n";
-    return 0;
+    return lost ? 1 : 0;
 }
 
 int Reset(bool yes) {
-    if (!OpenStore()) return 1;
+    bool lost = false;
+    if (!OpenStore("reset", lost)) return 1;
     if (!yes) {
         std::cout << "Delete all saved progress in " << Settings::FilePath().string() << "? [y/N] " << std::flush;
         std::string answer;
@@ -74,13 +94,17 @@ int Reset(bool yes) {
     std::filesystem::path backup;
     std::string error;
     bool ok = ProgressFile::Reset(backup, error);
-    Settings::Close();
+    if (ok && !Settings::Close()) {
+        ok = false;
+        error = "the progress store could not be written (" + Settings::SaveError() + ")";
+    }
+    Settings::ResetStatics();
     if (!ok) {
         std::cerr << "reefspin progress reset: " << error << "\n";
         return 1;
     }
     std::cout << "Progress deleted; a copy is kept in " << backup.string() << "\n";
-    return 0;
+    return lost ? 1 : 0;
 }
 
 }  // namespace

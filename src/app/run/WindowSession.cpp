@@ -15,6 +15,7 @@
 #include "platform/sdl/SdlRenderBackend.h"
 #include "platform/script/ScriptPlayer.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/MessagePopup.h"
 #include "platform/ui/UiSystem.h"
 #include "play/GlobalObjs.h"
 #include "progress/GlobalData.h"
@@ -39,7 +40,13 @@ int WindowSession::Open(const PlayOptions& o, bool noDisplay) {
     // The physics world steps with the frame loop's fixed steps.
     Physics::Install();
     // The saved progress first: the global objects read it when they start.
-    mStore = Settings::Open(Paths::DataDir() / "progress.db");
+    // One game at a time on a data folder: a second one says so and ends at once.
+    mStore = Settings::Open(Paths::DataDir() / "progress.db", std::chrono::milliseconds(0));
+    if (!mStore && Settings::LastOpenFailure() == Settings::OpenFailure::Locked) {
+        std::cerr << "reefspin play: " << Settings::Problem() << "\n";
+        Close();
+        return 1;
+    }
     if (!mStore) std::cerr << "reefspin play: the save store could not be opened; progress of this run is not kept\n";
     SetColorBlindOverride(o.colorBlind);
     if (!GlobalObjs::CreateAndStart()) {
@@ -48,6 +55,12 @@ int WindowSession::Open(const PlayOptions& o, bool noDisplay) {
         return 1;
     }
     mGame = true;
+    // Progress that could not be recovered is told in the window too.
+    if (mStore && !Settings::Problem().empty()) {
+        mLostProgress = true;
+        std::cerr << "reefspin play: " << Settings::Problem() << "\n";
+        MessagePopup::Show("Progress", Settings::Problem(), "OK");
+    }
     // A level opened at once is built before the lock states' delayed first refresh; its item
     // buttons would read every item as locked.
     UnlockMgr::UpdateLockStates();
@@ -82,8 +95,8 @@ void WindowSession::SaveScreenshotNow(const std::string& file) {
     Save(file);
 }
 
-void WindowSession::Close() {
-    if (!mOpened) return;
+bool WindowSession::Close() {
+    if (!mOpened) return true;
     mOpened = false;
     FrameLoop::SetInputHook(nullptr);
     FrameLoop::SetRenderHook(nullptr);
@@ -92,13 +105,20 @@ void WindowSession::Close() {
         TaskMgr::SaveRunningClocks();
         GlobalData::Save();
     }
-    Settings::Close();
+    bool ok = !mLostProgress;
+    if (!Settings::Close() && mGame) {
+        std::cerr << "reefspin play: Progress could not be saved: "
+                  << (Settings::SaveError().empty() ? std::string("the save store is not open") : Settings::SaveError())
+                  << "\n";
+        ok = false;
+    }
     mGame = mStore = false;
     World::Reset();
     AudioBackend::Install(nullptr);
     if (mSound) mAudio.Close();
     mSound = false;
     mWindow.Close();
+    return ok;
 }
 
 }  // namespace rs::app

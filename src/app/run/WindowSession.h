@@ -28,7 +28,9 @@ public:
     // Input: the device's events, then the script's (when given), then the interface. Render:
     // the frame, the pictures asked for, then the present.
     void InstallFrameHooks(ScriptPlayer* script);
-    void Close();
+    // False when the progress could not be saved at the quit (said on the terminal), or could
+    // not be recovered at the start.
+    bool Close();
 
     bool WindowOpen() const { return mWindowOpen; }
     // Drawn to memory: nobody watches.
@@ -48,7 +50,7 @@ private:
 
     sdl::SdlWindow mWindow;
     sdl::SdlAudioBackend mAudio;
-    bool mOpened = false, mSound = false, mStore = false, mGame = false;
+    bool mOpened = false, mSound = false, mStore = false, mGame = false, mLostProgress = false;
     bool mOffscreen = false, mWindowOpen = false, mPresented = true;
     std::vector<std::string> mPendingShots, mFailedShots;
 };

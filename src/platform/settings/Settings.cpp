@@ -100,11 +100,14 @@ struct Found {
     Scan scan;
 };
 
-// The newest backup whose every value opens and that holds something.
+// The newest backup whose every value opens, when it holds something. An empty one is the
+// player's own reset: older generations then stay where they are.
 std::optional<Found> WholeBackup(const fs::path& dbPath, const SealKey& key) {
     for (const fs::path& p : {Settings::BackupPathFor(dbPath), Settings::PreviousBackupPathFor(dbPath)}) {
         Scan scan = store_db::ScanFile(p, key, true);
-        if (scan.Whole() && scan.Rows() > 0) return Found{p, std::move(scan)};
+        if (!scan.Whole()) continue;
+        if (scan.Rows() == 0) return std::nullopt;
+        return Found{p, std::move(scan)};
     }
     return std::nullopt;
 }
