@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/Log.h"
+#include "platform/file/AtomicFile.h"
 #include "platform/settings/StoreFiles.h"
 
 namespace rs {
@@ -18,21 +19,10 @@ bool KeyFile::WriteNew(const fs::path& keyPath, SealKey& key) {
         Log::Error("Settings: no random source for a new key");
         return false;
     }
-    const fs::path tmp = store_files::UniqueTemp(keyPath, "tmp");
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        Log::Error("Settings: could not create key file " + tmp.string() + ": " + std::strerror(errno));
+    if (FileResult r = WriteFileAtomically(keyPath, key, {.permissions = 0600}); !r) {
+        Log::Error("Settings: could not write the key file: " + r.error);
         return false;
     }
-    bool ok = ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(tmp.c_str(), keyPath.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        Log::Error("Settings: could not write key file " + keyPath.string() + ": " + std::strerror(errno));
-        return false;
-    }
-    store_files::FsyncPath(keyPath.parent_path(), true);
     return true;
 }
 

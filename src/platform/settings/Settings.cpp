@@ -78,17 +78,17 @@ Settings::OpenFailure AcquireLock(const fs::path& lockPath, std::chrono::millise
     return result;
 }
 
-// Temporaries of backups and restores killed half-way; only this process (holding the lock)
-// can be writing one now.
+// Temporaries of the store's own files (".progress.db.bak.tmp-…", ".progress.key.tmp-…") left by
+// a process killed half-way through writing them; only this process, holding the lock, can be
+// writing one now.
 void RemoveStaleTemporaries(const fs::path& dbPath) {
-    const std::string stem = dbPath.filename().string();
-    const std::string backupTmp = Settings::BackupPathFor(dbPath).filename().string() + ".tmp-";
-    const std::string restoreTmp = stem + ".restore-";
+    const std::string db = "." + dbPath.filename().string();
+    const std::string key = "." + Settings::KeyPathFor(dbPath).filename().string() + ".tmp-";
     std::error_code ec;
     for (fs::directory_iterator it(dbPath.parent_path().empty() ? "." : dbPath.parent_path(), ec), end;
          !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.rfind(backupTmp, 0) == 0 || name.rfind(restoreTmp, 0) == 0) {
+        if ((name.rfind(db, 0) == 0 && name.find(".tmp-") != std::string::npos) || name.rfind(key, 0) == 0) {
             std::error_code rm;
             fs::remove(it->path(), rm);
         }

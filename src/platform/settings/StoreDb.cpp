@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/settings/StoreFiles.h"
+#include "platform/file/AtomicFile.h"
 
 namespace rs::store_db {
 namespace fs = std::filesystem;
@@ -248,35 +248,21 @@ bool WriteChanges(sqlite3* db, const SealKey& key, bool clearAll, const std::set
 }
 
 bool Backup(sqlite3* db, const fs::path& backup, const fs::path& previous, std::string& error) {
-    const fs::path tmp = store_files::UniqueTemp(backup, "tmp");
-    sqlite3* dst = nullptr;
-    bool ok = sqlite3_open_v2(tmp.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
-                              nullptr) == SQLITE_OK;
-    if (ok) {
-        ok = Exec(dst, "PRAGMA journal_mode=DELETE", &error) && Exec(dst, "PRAGMA synchronous=FULL", &error);
-        sqlite3_backup* b = ok ? sqlite3_backup_init(dst, "main", db, "main") : nullptr;
-        ok = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
-        if (b) sqlite3_backup_finish(b);
-        if (!ok && error.empty()) error = sqlite3_errmsg(dst);
-    } else {
-        error = dst ? sqlite3_errmsg(dst) : "cannot create " + tmp.string();
+    sqlite3_int64 size = 0;
+    unsigned char* image = sqlite3_serialize(db, "main", &size, 0);
+    if (!image) {
+        error = "cannot read the open store: " + std::string(sqlite3_errmsg(db));
+        return false;
     }
-    CloseDb(dst);
+    // The backup being replaced stays as the previous generation.
     std::error_code ec;
-    if (ok) {
-        ::chmod(tmp.c_str(), 0600);
-        // The backup being replaced stays as the previous generation.
-        if (fs::exists(backup, ec)) fs::rename(backup, previous, ec);
-        if (!ec) fs::rename(tmp, backup, ec);
-        if (ec) error = ec.message();
-        ok = !ec;
-        if (ok) store_files::FsyncPath(backup.parent_path(), true);
-    }
-    if (!ok) {
-        fs::remove(tmp, ec);
-        fs::remove(tmp.string() + "-journal", ec);
-    }
-    return ok;
+    if (fs::exists(backup, ec)) fs::rename(backup, previous, ec);
+    FileResult r = ec ? FileResult::Fail(backup.string() + ": " + ec.message())
+                      : WriteFileAtomically(backup, std::span<const std::uint8_t>(image, static_cast<std::size_t>(size)),
+                                            {.permissions = 0600});
+    sqlite3_free(image);
+    if (!r) error = r.error;
+    return r.ok;
 }
 
 }  // namespace rs::store_db

@@ -1,5 +1,5 @@
 #pragma once
-// File moves of the settings store: names for files set aside, durable copies and renames.
+// File moves of the settings store: names for files set aside, copies and renames.
 // Internal to platform/settings.
 #include <filesystem>
 #include <string>
@@ -9,11 +9,9 @@ namespace rs::store_files {
 
 // A free name "<file>.<tag>-<UTC time>[-n]" beside `file`.
 std::filesystem::path AsideName(const std::filesystem::path& file, std::string_view tag);
-// A temporary name beside `file` that no other process or call uses: "<file>.<tag>-<pid>-<n>".
-std::filesystem::path UniqueTemp(const std::filesystem::path& file, std::string_view tag);
 bool FsyncPath(const std::filesystem::path& path, bool directory);
-// Copies `from` to `to` through a unique temporary, fsynced and renamed into place, so that `to`
-// is at every moment either its old self or the whole copy.
+// Copies `from` to `to` atomically (platform/file/AtomicFile.h), owner-only: `to` is at every
+// moment either its old self or the whole copy.
 bool CopyDurably(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error);
 // Renames `file` (and its SQLite journal, if any) to `aside`.
 bool MoveAside(const std::filesystem::path& file, const std::filesystem::path& aside, std::string& error);
