@@ -784,6 +784,9 @@ void GS_Game::OnGameLose(const std::string& reason) {
     if (!logic || logic->mGameResult != EGameResult::NotYet) return;
     mGameLoseReason = reason;
     logic->mGameResult = EGameResult::Lose;
+    // A shot still in the air stops where it is: landing behind the result screen would change
+    // the board and start its routines on the hidden playing state. A continue takes it back.
+    if (FlyBall* fly = CurrentFlyBall()) fly->mVelocity = {};
     FreezeTurn(Center(), true);
     SoundMgr::PlaySoundEffect("Lose", 1.0f);
     SoundMgr::StopMusic(true);

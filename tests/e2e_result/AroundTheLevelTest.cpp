@@ -258,8 +258,10 @@ TEST_F(AroundTheLevel, LossOffersTheOwnedSpinThenTheFreeOneThenNothingAndEachSpi
         "expect Game/Result\n" + Tap(kOfferBtn) +  // nothing there
         "wait 0.3\n"
         "expect Game/Result\n";
-    const Outcome r = Play(script, 10, 1, "reckless");
+    // A seed on which the reckless bot loses level 10 each time (it can hit the centre after a burst).
+    const Outcome r = Play(script, 10, 7, "reckless");
     ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(Has(r.out, "Routine couldn't be started")) << r.out;
     const auto lines = StatusLines(r.out);
     ASSERT_GE(lines.size(), 7u) << r.out;
     const std::vector<std::pair<std::string, std::string>> want{{"Game", "NotYet"}, {"Result", "Lose"}, {"Game", "NotYet"},

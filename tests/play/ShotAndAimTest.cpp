@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "play/FlyBall.h"
@@ -159,6 +160,29 @@ TEST_F(FieldTest, UndoKeyDoesNothingOnceTheLevelHasEnded) {
         Frames(2);
         EXPECT_EQ(Map().GetBallCount(), balls) << "the board came back behind the result";
         EXPECT_EQ(Shooter::QueueCount(), queue);
+    }
+}
+
+TEST_F(FieldTest, AShotInTheAirWhenTheLevelIsLostChangesNothingBehindTheResult) {
+    for (float aim : {0.0f, 70.0f}) {  // straight at the cluster, and banked off a wall
+        SCOPED_TRACE(aim);
+        WriteMap(3, MapJson({{kColor, kGreen, 0, 0, 0}, {kColor, kGreen, 0, 1, 0}, {kColor, kGreen, 0, 2, 0}, {kColor, kGreen, 0, 3, 0},
+                             {kColor, kGreen, 0, 4, 0}, {kColor, kGreen, 0, 5, 0}},
+                            {kRed, kRed, kRed}));
+        Start(3);
+        ASSERT_NE(Game()->ShootToward(AimTarget(aim)), nullptr);
+        Frames(1);
+        LogCapture log;
+        Game()->OnGameLose("HitWall");  // a cluster ball at a wall while the shot flies
+        ASSERT_TRUE(RunUntil([] { return Logic().CurStateName() == "Result"; }, 120));
+        Frames(120);
+        EXPECT_EQ(Map().GetBallCount(), 6) << "the shot landed after the loss";
+        EXPECT_FALSE(log.Contains("Routine couldn't be started")) << "a hit reached the hidden playing state";
+        // The continue takes the stopped shot back and refills the queue.
+        Logic().ChangeState("Game", "UseSpinToContinue");
+        Frames(2);
+        EXPECT_EQ(Game()->CurrentFlyBall(), nullptr);
+        EXPECT_EQ(Map().GetBallCount(), 6);
     }
 }
 
