@@ -80,7 +80,14 @@ void TaskButtonGroup::OnCloseBtn() {
     if (m_MenuUpAnimation) m_MenuUpAnimation->Play("TaskMenuDown");
 }
 
+void TaskButtonGroup::Update(float /*dt*/) {
+    if (mSawLoadedList || !TaskMgr::mInstance || !TaskMgr::mInstance->IsLoaded()) return;
+    mSawLoadedList = true;
+    UpdateTaskButton();
+}
+
 void TaskButtonGroup::OnShow() {
+    mSawLoadedList = TaskMgr::mInstance && TaskMgr::mInstance->IsLoaded();
     UpdateTaskButton();
     EventMgr::AddEventHandler("TaskChanged", Handler(this, "TaskButtonGroup.TaskChanged", [this] { UpdateTaskButton(); }));
     EventMgr::AddEventHandler("PopupTaskMenu",

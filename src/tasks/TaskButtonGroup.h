@@ -34,9 +34,12 @@ public:
 
     void OnShow() override;
     void OnHide() override;
+    // A screen shown before the tasks were loaded (the first menu) refreshes once they are.
+    void Update(float dt) override;
 
 private:
     bool mListening = false;
+    bool mSawLoadedList = false;
 };
 
 }  // namespace rs

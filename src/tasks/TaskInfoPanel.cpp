@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progress/GlobalData.h"
 #include "tasks/Task.h"
@@ -82,7 +83,11 @@ void TaskInfoPanel::LoadContent() {
                 Show(m_PreviousButton, true);
                 Show(m_ProgressText, false);
                 Show(m_ProgressTextBg, false);
-                if (m_PreviousButton) m_PreviousButton->interactable = mSingleTask->mCurTaskStepIndex > 0;
+                if (m_PreviousButton) {
+                    m_PreviousButton->interactable = mSingleTask->mCurTaskStepIndex > 0;
+                    if (auto* img = m_PreviousButton->Object().Get<Image>())
+                        img->tint = m_PreviousButton->interactable ? Color::White() : m_PreviousButton->disabledColor;
+                }
                 return;
             }
             break;
@@ -94,7 +99,12 @@ void TaskInfoPanel::LoadContent() {
 
 void TaskInfoPanel::WriteProgress() {
     if (!mSingleTask || !m_ProgressText || !m_ProgressText->Object().ActiveInHierarchy()) return;
-    if (mSingleTask->mTaskProgressType != "level") return;
+    if (mSingleTask->mTaskProgressType != "level") {
+        // Nothing to count: an empty box would only puzzle the player.
+        Show(m_ProgressText, false);
+        Show(m_ProgressTextBg, false);
+        return;
+    }
     const std::string& p = mSingleTask->mTaskFinishEventParam;
     int target = 0;
     auto [end, ec] = std::from_chars(p.data(), p.data() + p.size(), target);

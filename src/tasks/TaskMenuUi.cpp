@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "progress/GlobalData.h"
@@ -20,7 +21,7 @@
 namespace rs {
 namespace {
 
-constexpr float kPageWidth = 640, kPageHeight = 400;
+constexpr float kPageWidth = 640, kPageHeight = 330;
 const Color kPageColor = Color::Rgb255(18, 52, 96);
 const Color kDim = Color{0.0f, 0.0f, 0.0f, 0.6f};
 const Color kGreen = Color::Rgb255(60, 170, 90);
@@ -34,7 +35,7 @@ Text& TextOf(SceneObject& o) { return *o.Get<Text>(); }
 
 // A sub-page with its text; the invite page adds the code field and its tip.
 SceneObject& AddSubPage(TaskInfoPanel& panel, SceneObject& page, const std::string& name) {
-    SceneObject& sub = UiFactory::CreateObject(name, page, RectLayout::Stretch(24, 150, 24, 70));
+    SceneObject& sub = UiFactory::CreateObject(name, page, RectLayout::Stretch(28, 100, 28, 64));
     SceneObject& text = UiFactory::CreateText("Text", sub, RectLayout::Stretch(0, 0, 0, 0), "", 30);
     sub.Add<TaskInfoSubPage>().m_TaskText = &TextOf(text);
     panel.m_SubInfoPanels.push_back({name, &sub});
@@ -44,12 +45,12 @@ SceneObject& AddSubPage(TaskInfoPanel& panel, SceneObject& page, const std::stri
 void AddInvitePage(TaskInfoPanel& panel, SceneObject& page) {
     SceneObject& sub = AddSubPage(panel, page, TaskMenuUi::kInvitePage);
     sub.Get<TaskInfoSubPage>()->m_TaskText->Object().Get<UiRect>()->anchorMin = {0.0f, 0.5f};
-    SceneObject& field = UiFactory::CreatePanel("InviteCodeInput", sub, Bottom(0, -10, {300, 70}), Color::White());
+    SceneObject& field = UiFactory::CreatePanel("InviteCodeInput", sub, Bottom(0, 0, {300, 64}), Color::White());
     auto& input = field.Add<InputField>();
     input.characterLimit = 6;
     input.placeholder = "000000";
     input.fontSize = 40;
-    SceneObject& tip = UiFactory::CreateText("InvalidCodeTip", sub, Bottom(0, -60, {560, 40}),
+    SceneObject& tip = UiFactory::CreateText("InvalidCodeTip", sub, Bottom(0, -36, {560, 34}),
                                              StringMgr::GetText(std::uint16_t{38}), 24, Color::Rgb255(255, 120, 110));
     auto& invite = sub.Add<TaskInputInviteCode>();
     invite.m_CodeInputField = &input;
@@ -66,26 +67,29 @@ bool TaskMenuUi::HasPage(std::string_view pageName) {
 }
 
 SceneObject& TaskMenuUi::BuildPage(SceneObject& parent) {
-    SceneObject& page = UiFactory::CreatePanel("TaskPage", parent, Top(0, {kPageWidth, kPageHeight}), kPageColor);
+    SceneObject& page = UiFactory::CreateObject("TaskPage", parent, Top(0, {kPageWidth, kPageHeight}));
     page.Get<UiRect>()->pivot = {0.5f, 0.5f};
+    UiFactory::CreatePanel("Plate", page, RectLayout::Stretch(0, 8, 0, 8), kPageColor);
     auto& panel = page.Add<TaskInfoPanel>();
     for (const char* name : kTextPages) AddSubPage(panel, page, name);
     AddInvitePage(panel, page);
 
-    SceneObject& timeBg = UiFactory::CreatePanel("TimeLeftBg", page, Top(-12, {260, 48}), Color{0, 0, 0, 0.35f});
+    SceneObject& timeBg = UiFactory::CreatePanel("TimeLeftBg", page, RectLayout::At({1, 1}, {1, 1}, {-20, -18}, {200, 40}),
+                                                 Color{0, 0, 0, 0.35f});
     panel.m_LeftTimeBgObj = &timeBg;
-    panel.m_LeftTimeText = &TextOf(UiFactory::CreateText("TimeLeft", timeBg, RectLayout::Stretch(), "", 30, kGold));
-    SceneObject& progBg = UiFactory::CreatePanel("ProgressBg", page, Bottom(0, 96, {260, 44}), Color{0, 0, 0, 0.35f});
+    panel.m_LeftTimeText = &TextOf(UiFactory::CreateText("TimeLeft", timeBg, RectLayout::Stretch(), "", 26, kGold));
+    SceneObject& progBg = UiFactory::CreatePanel("ProgressBg", page, RectLayout::At({0, 1}, {0, 1}, {20, -18}, {160, 40}),
+                                                 Color{0, 0, 0, 0.35f});
     panel.m_ProgressTextBg = &progBg;
-    panel.m_ProgressText = &TextOf(UiFactory::CreateText("Progress", progBg, RectLayout::Stretch(), "", 28));
+    panel.m_ProgressText = &TextOf(UiFactory::CreateText("Progress", progBg, RectLayout::Stretch(), "", 26));
 
     TaskInfoPanel* p = &panel;
-    const Vec2 b{180, 70};
+    const Vec2 b{180, 64};
     panel.m_OkButton = &UiFactory::CreateButton("TaskOk", page, Bottom(0, 18, b), "OK", [p] { p->OnOkBtn(); }, kGreen);
     panel.m_NextButton = &UiFactory::CreateButton("TaskNext", page, Bottom(150, 18, b), ">", [p] { p->OnNextBtn(); }, kBlue);
     panel.m_PreviousButton =
         &UiFactory::CreateButton("TaskPrevious", page, Bottom(-150, 18, b), "<", [p] { p->OnPreviousBtn(); }, kBlue);
-    panel.m_TakeAwardButton = &UiFactory::CreateButton("TaskTakeAward", page, Bottom(0, 18, {260, 70}), "Collect",
+    panel.m_TakeAwardButton = &UiFactory::CreateButton("TaskTakeAward", page, Bottom(0, 18, {260, 64}), "Collect",
                                                        [p] { p->OnTakeAwardBtn(); }, kGold);
     panel.LoadContent();
     return page;
@@ -106,7 +110,10 @@ TaskUi TaskMenuUi::Build(SceneObject& parent, const RectLayout& button) {
 
     // The menu: a dimmed screen with the pages stacked from the top.
     SceneObject& menu = UiFactory::CreatePanel("TaskMenu", root, RectLayout::Stretch(), kDim);
-    SceneObject& pages = UiFactory::CreateObject("TaskPages", menu, Top(-140, {kPageWidth, 0}));
+    // The pages scroll when there are more than the screen holds.
+    SceneObject& view = UiFactory::CreateObject("TaskScroll", menu, RectLayout::Stretch(40, 40, 40, 150));
+    view.Add<ScrollView>();
+    SceneObject& pages = UiFactory::CreateObject("Content", view, Top(0, {kPageWidth, 0}));
     group.m_ItemRootTrans = &pages;
     group.m_TaskMenuTemplate = [](SceneObject& p) -> SceneObject& { return BuildPage(p); };
     group.mRefreshTaskMenu = &group;

@@ -169,6 +169,16 @@ TEST_F(TaskPanelTest, TaskButtonFollowsTheLastListedTask) {
     EXPECT_TRUE(button->ActiveSelf());
 }
 
+TEST_F(TaskPanelTest, AScreenBuiltBeforeTheLoadShowsTheButtonOnceTasksAreLoaded) {
+    AddStep("A", "GameStart", "", "LevelPassed", "3");
+    Settings::SetInt("Task:mState:A", static_cast<int>(ETaskState::Accepted));
+    BuildUi();  // the first menu opens before the manager's delayed load
+    auto changed = Listen("TaskChanged");
+    Start();
+    EXPECT_TRUE(ui.group->m_TaskButtonRootObj->ActiveSelf());
+    EXPECT_EQ(changed->count, 0);
+}
+
 TEST_F(TaskPanelTest, OpeningTheMenuAgainDoesNotDuplicatePages) {
     AddStep("A", "GameStart", "", "LevelPassed", "3", 0, {1, 2}, {1, 0});
     AddStep("B", "GameStart", "", "LaserUsed", "3");

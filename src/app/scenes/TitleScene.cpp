@@ -18,6 +18,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiRect.h"
+#include "tasks/TaskMenuUi.h"
 
 namespace rs::app {
 namespace {
@@ -176,6 +177,10 @@ void BuildTitleScreen() {
     screen.hint = UiFactory::CreateText("Hint", canvas, RectLayout::At({0.5f, 0}, {0.5f, 0}, {0, 110}, {640, 60}),
                                         "Esc to quit  ·  F11 full screen", 28, Color::Rgb255(200, 230, 255))
                       .Get<Text>();
+
+    // The tasks: their button at the top left opens the task menu; the player's own invite code below the title.
+    TaskMenuUi::BuildOwnInviteCode(canvas, RectLayout::At({0.5f, 1}, {0.5f, 1}, {0, -410}, {640, 50}));
+    TaskMenuUi::Build(canvas, RectLayout::At({0, 1}, {0, 1}, {24, -40}, {180, 90}));
 }
 
 }  // namespace
