@@ -19,7 +19,7 @@ EventCallBack Handler(TaskButtonGroup* self, const char* name, std::function<voi
 }  // namespace
 
 void TaskButtonGroup::UpdateTaskButton() {
-    const auto& list = TaskMgr::CurAvailableTaskList();
+    const std::vector<Task*> list = TaskMgr::CurAvailableTaskList();
     for (Task* t : list) {
         const ETaskState s = t ? t->mState : ETaskState::NotTriggered;
         const bool show = s == ETaskState::CanAccept || s == ETaskState::Accepted || s == ETaskState::WaitingForAward;

@@ -132,7 +132,9 @@ void TaskMgr::Start() {
 }
 
 void TaskMgr::Update(float dt) {
-    for (Task* t : mCurAvailableTaskList)
+    // A copy: a failing task's "TaskChanged" makes its listeners ask for (and rebuild) the list.
+    const std::vector<Task*> listed = mCurAvailableTaskList;
+    for (Task* t : listed)
         if (t->mState == ETaskState::Accepted) t->UpdateTimer(dt);
     updateTime += dt;
     if (updateTime >= kUpdateInterval) {

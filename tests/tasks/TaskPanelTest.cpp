@@ -179,6 +179,23 @@ TEST_F(TaskPanelTest, AScreenBuiltBeforeTheLoadShowsTheButtonOnceTasksAreLoaded)
     EXPECT_EQ(changed->count, 0);
 }
 
+TEST_F(TaskPanelTest, ATaskFailingOnTimeRefreshesTheOpenScreens) {
+    AddStep("Quick", "GameStart", "", "LevelPassed", "3", 1);
+    AddStep("Slow", "GameStart", "", "LevelPassed", "4", 2);
+    Start();
+    SendTaskEvent(TaskEvent::GameStart);
+    BuildUi();
+    ui.group->OnTaskButtonClicked();
+    ASSERT_EQ(Pages().size(), 2u);
+    RunSeconds(60.5);  // "Quick" fails while the menu and the button listen
+    EXPECT_EQ(TaskNamed("Quick").mState, ETaskState::Failed);
+    EXPECT_EQ(TaskNamed("Slow").mState, ETaskState::Accepted);
+    EXPECT_NEAR(TaskNamed("Slow").mLeftTime, 120 - 60.5, 0.1);
+    EXPECT_TRUE(Shown(Pages()[0]->m_OkButton));  // a failed task's page offers only OK
+    EXPECT_FALSE(Pages()[0]->m_LeftTimeBgObj->ActiveSelf());
+    EXPECT_EQ(Pages()[1]->m_LeftTimeText->text, "0:59");
+}
+
 TEST_F(TaskPanelTest, OpeningTheMenuAgainDoesNotDuplicatePages) {
     AddStep("A", "GameStart", "", "LevelPassed", "3", 0, {1, 2}, {1, 0});
     AddStep("B", "GameStart", "", "LaserUsed", "3");

@@ -13,6 +13,8 @@
 #include "play/GameLogic.h"
 #include "play/Shooter.h"
 #include "progress/GlobalData.h"
+#include "tasks/TaskAwardPanel.h"
+#include "tasks/TaskMgr.h"
 #include "world/FreshWorld.h"
 
 namespace rs {
@@ -33,6 +35,8 @@ TEST(FreshWorld, RestoresAStaticOfEveryFolder) {
     BoardServices::playSoundEffect = [](const std::string&, float) {};    // board
     GlobalData::sGem = 999;                                               // progress
     GlobalData::sCurLevel = 42;                                           // progress
+    TaskMgr::mInstance = reinterpret_cast<TaskMgr*>(0x30);                // tasks
+    TaskAwardPanel::sSpriteButtonInputLayer = TaskAwardPanel::kInputLayer; // tasks
     Context::sJumpToLevelPageAtStartup = true;                            // menus
     GameLogic::sLevelID = 77;                                             // play
     Shooter::lastColorBall = EColorType::Red;                             // play
@@ -49,6 +53,8 @@ TEST(FreshWorld, RestoresAStaticOfEveryFolder) {
     EXPECT_FALSE(BoardServices::playSoundEffect);
     EXPECT_EQ(GlobalData::sGem, 0);
     EXPECT_EQ(GlobalData::sCurLevel, 1);
+    EXPECT_EQ(TaskMgr::mInstance, nullptr);
+    EXPECT_EQ(TaskAwardPanel::sSpriteButtonInputLayer, 0);
     EXPECT_FALSE(Context::sJumpToLevelPageAtStartup);
     EXPECT_EQ(GameLogic::sLevelID, 0);
     EXPECT_EQ(Shooter::lastColorBall, EColorType::Rand);
