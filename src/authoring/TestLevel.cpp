@@ -4,10 +4,12 @@
 #include <charconv>
 #include <cstdio>
 #include <cmath>
+#include <string_view>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "board/GameMap.h"
 #include "board/MapReader.h"
 #include "platform/file/AtomicFile.h"
 #include "platform/Log.h"
@@ -58,6 +60,98 @@ std::optional<CellKind> KindOfCode(int code) {
 bool IsSupportedCode(int code) { return code == 0 || code == -1 || KindOfCode(code).has_value(); }
 
 bool ReadInt(const json& v, int& out) { return MapReader::ParseIntText(MapReader::TextForm(v), out); }
+
+// "LoadMap:12: \"X\" is missing" -> "\"X\" is missing": the importer names the level itself.
+std::string WithoutReaderPrefix(const std::string& line, const std::string& mapName) {
+    const std::string prefix = "LoadMap:" + mapName + ": ";
+    return line.rfind(prefix, 0) == 0 ? line.substr(prefix.size()) : line;
+}
+
+// The copied values as the game's reader checks them, whether or not it reads them for this
+// map (a probability is only read when the map has random balls); empty when all read.
+std::string CheckCopiedValues(const json& map, const std::string& mapName) {
+    const MapReader r(mapName);
+    LogCapture capture(LogCapture::Mode::Hold);
+    int n = 0;
+    float share = 0;
+    bool flag = false;
+    std::vector<int> colours;
+    bool ok = true;
+    for (const char* key : {"PunishmentUpperLimit", "NumPunishmentBubbles"})
+        if (ok && map.contains(key)) ok = r.Int(map, key, n);
+    for (const char* key : {"IceProbability", "RockProbability", "SkullProbability", "SpreadingIceProbability"})
+        if (ok && map.contains(key)) ok = r.Probability(map, key, share);
+    if (ok && map.contains("StartingNewBubbles")) ok = r.ColourArray(map, "StartingNewBubbles", colours);
+    if (ok) ok = r.OptionalBool(map, "LowFriction", flag);
+    if (ok) return {};
+    for (const LogEntry& e : capture.Entries())
+        if (e.level == LogLevel::Error) return WithoutReaderPrefix(e.text, mapName);
+    return "a copied value does not read";
+}
+
+// Where a parse failed, as line and column (both from 1) of the byte offset.
+std::string LineAndColumn(const std::string& text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    std::size_t line = 1, column = 1;
+    for (std::size_t k = 0; k < offset; ++k) {
+        if (text[k] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// Finds where a text stops being JSON and says what is wrong there, in words.
+struct JsonProblem : nlohmann::json_sax<json> {
+    std::size_t position = 0;
+    std::string lastToken;
+    bool failed = false;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t pos, const std::string& token, const nlohmann::detail::exception&) override {
+        position = pos;
+        lastToken = token;
+        failed = true;
+        return false;
+    }
+};
+
+std::string DescribeJsonProblem(const std::string& text) {
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) return "the file is empty";
+    JsonProblem problem;
+    json::sax_parse(text, &problem);
+    if (!problem.failed) return "not valid JSON";
+    // The parser reports how many bytes it had read: the last of them is where it stopped.
+    const std::size_t at = problem.position > 0 ? problem.position - 1 : 0;
+    std::string what;
+    if (at >= text.size()) {
+        what = "the text ends before the JSON is complete (a bracket, brace or quote is not closed)";
+    } else {
+        // The word that stands there, as the author sees it in the file.
+        std::size_t end = at;
+        while (end < text.size() && end - at < 20 && std::string_view(" \t\r\n,:[]{}\"").find(text[end]) == std::string_view::npos)
+            ++end;
+        const std::string shown = end > at ? text.substr(at, end - at) : text.substr(at, 1);
+        bool printable = true;
+        for (char c : shown) printable = printable && static_cast<unsigned char>(c) >= 0x20;
+        what = (printable ? "unexpected \"" + shown + "\"" : std::string("an unexpected control character")) +
+               "; the text is not valid JSON here";
+    }
+    return LineAndColumn(text, std::min(at, text.size())) + ": " + what;
+}
 
 }  // namespace
 
@@ -222,7 +316,9 @@ std::optional<std::string> ConvertOne(TestLevel& tl, const json& level, int posi
         if (cell.code == -1) continue;
         const std::string id = tl.GetBallIDByPosition(cell.position, Vec3{});
         if (id.empty()) {
-            Log::Warning(cell.name);
+            Log::Warning(label + ": cell " + cell.name + " (row " + std::to_string(cell.row) + ", column " +
+                         std::to_string(cell.column) + ") finds no ring slot (it lies inside the centre ball or beyond "
+                         "the rings) and is left out");
             continue;
         }
         const auto kind = KindOfCode(cell.code);
@@ -264,19 +360,31 @@ bool TestLevel::SaveData(int level, const std::string& data) {
     return true;
 }
 
+std::string TestLevel::CheckMapText(int number, const std::string& text) {
+    const std::string name = std::to_string(number);
+    const json map = json::parse(text, nullptr, false);
+    if (map.is_object())
+        if (std::string copied = CheckCopiedValues(map, name); !copied.empty()) return copied;
+    return WithoutReaderPrefix(GameMap::CheckMapText(name, text, false), name);
+}
+
 TestLevel::Result TestLevel::ReadMap() {
     Result result;
-    json doc;
-    try {
-        doc = json::parse(textLevel);
-    } catch (const json::exception& e) {
-        Log::Error(std::string("TestLevel:the level list is not JSON: ") + e.what());
+    if (!(distance > 0.0f) || !std::isfinite(distance)) {
+        Log::Error("TestLevel:the cell spacing (distance) is " + MapReader::TextForm(json(distance)) +
+                   "; it must be a number above 0, or every cell would miss its slot");
+        result.listOk = false;
+        return result;
+    }
+    json doc = json::parse(textLevel, nullptr, false);
+    if (doc.is_discarded()) {
+        Log::Error("TestLevel:" + sourceName + ": " + DescribeJsonProblem(textLevel));
         result.listOk = false;
         return result;
     }
     const auto levels = doc.is_object() ? doc.find("levels") : doc.end();
     if (!doc.is_object() || levels == doc.end() || !levels->is_array()) {
-        Log::Error("TestLevel:the level list has no \"levels\" array");
+        Log::Error("TestLevel:" + sourceName + " has no \"levels\" array");
         result.listOk = false;
         return result;
     }
@@ -289,6 +397,12 @@ TestLevel::Result TestLevel::ReadMap() {
             continue;
         }
         Log::Info(*text);
+        if (const std::string problem = CheckMapText(i + numberFrom, *text); !problem.empty()) {
+            Log::Error("TestLevel:level at position " + std::to_string(i) + ": the game would not load its map " +
+                       std::to_string(i + numberFrom) + ".txt: " + problem + "; nothing written");
+            ++result.failed;
+            continue;
+        }
         if (SaveData(i + numberFrom, *text)) ++result.written;
         else ++result.failed;
     }

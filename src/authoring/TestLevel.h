@@ -16,22 +16,28 @@ class TestLevel {
 public:
     // Settings.
     std::string textLevel;
+    // Names the list in messages (its file).
+    std::string sourceName = "the level list";
     int indexStart = 0;
     int indexEnd = 1000;
-    float distance = 0.38f;
+    float distance = 0.38f;  // above 0, else nothing is converted
     std::filesystem::path outputFolder;
     // The file of the level at position i is named (i + numberFrom) + ".txt".
     int numberFrom = 1;
 
     struct Result {
         int written = 0;
-        int failed = 0;  // levels that could not be converted (each logged)
-        bool listOk = true;  // false when the text is not a level list at all
+        int failed = 0;  // levels that could not be converted, or whose map the game would refuse (each logged)
+        bool listOk = true;  // false when the text is not a level list at all, or the settings are unusable
         bool Ok() const { return listOk && failed == 0; }
     };
 
-    // Converts levels indexStart..indexEnd and writes their files.
+    // Converts levels indexStart..indexEnd and writes their files. Each map is first read by the
+    // game's own map reader (and its copied values by the reader's checks); a level the game
+    // would refuse is logged with the reader's reason and not written.
     Result ReadMap();
+    // Empty when the game reads map text as level `number`'s map, else why not.
+    static std::string CheckMapText(int number, const std::string& text);
     // One level object (JSON text) -> map text; none (logged, naming the level) when it fails.
     std::optional<std::string> ConvertLevelText(const std::string& levelJson, int position);
     // Writes data to the output folder as level + ".txt".

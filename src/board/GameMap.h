@@ -53,6 +53,10 @@ public:
     // Reads the shipped map "RingMaps/" + mapName as LoadMap would, without building anything or
     // drawing random numbers: empty when it can be played, else the problem in words.
     static std::string CheckMap(const std::string& mapName);
+    // Reads map text as LoadMap would, without building anything, logging nothing: empty when it
+    // reads, else the reader's first problem in its words. With withLevelRecord false the level
+    // record's part is left out (the importer writes maps before their levels are in the table).
+    static std::string CheckMapText(const std::string& mapName, const std::string& text, bool withLevelRecord = true);
     // Writes the board as a map file to the editor's map folder; false (logged) on failure.
     bool SaveMap();
     Ball* CreateANewBall(EBallType ballType, EColorType colorType, int layer, int phase, int index);
@@ -121,8 +125,9 @@ private:
     mutable std::vector<std::uint32_t> mSearchMarks;
     // Fails (logged, naming the map) at the first bad value; true when the board was built.
     bool LoadMapText(const std::string& text);
-    // LoadMapText only reads and checks (CheckMap).
+    // LoadMapText only reads and checks (CheckMap), with or without the level record's part.
     bool mCheckOnly = false;
+    bool mCheckLevelRecord = true;
 };
 
 }  // namespace rs

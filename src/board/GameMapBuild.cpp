@@ -263,17 +263,25 @@ void GameMap::LoadMap(const std::string& mapName) {
 }
 
 std::string GameMap::CheckMap(const std::string& mapName) {
+    const fs::path file = fs::path("RingMaps") / mapName;
     const auto text = H::GetResource(mapName, "RingMaps");
-    if (!text || text->empty()) return "its map file " + (fs::path("RingMaps") / mapName).string() + " is missing";
+    if (!text || text->empty()) return "its map file " + file.string() + " is missing";
+    const std::string problem = CheckMapText(mapName, *text);
+    if (problem.empty()) return {};
+    return "its map file " + file.string() + " cannot be read (" + problem + ")";
+}
+
+std::string GameMap::CheckMapText(const std::string& mapName, const std::string& text, bool withLevelRecord) {
     GameMap probe;
     probe.mCheckOnly = true;
+    probe.mCheckLevelRecord = withLevelRecord;
     probe.mMapName = mapName;
     // The reader's own words for the first problem.
-    LogCapture capture;
-    if (probe.LoadMapText(*text)) return {};
+    LogCapture capture(LogCapture::Mode::Hold);
+    if (probe.LoadMapText(text)) return {};
     for (const LogEntry& e : capture.Entries())
-        if (e.level == LogLevel::Error) return "its map file " + (fs::path("RingMaps") / mapName).string() + " cannot be read (" + e.text + ")";
-    return "its map file " + (fs::path("RingMaps") / mapName).string() + " cannot be read";
+        if (e.level == LogLevel::Error) return e.text;
+    return "the map does not read";
 }
 
 bool GameMap::LoadMapText(const std::string& text) {
@@ -404,6 +412,7 @@ bool GameMap::LoadMapText(const std::string& text) {
             return r.Fail("the map name is not a level number from 0 to 65535");
         levelId = static_cast<std::uint16_t>(value);
     }
+    if (mCheckOnly && !mCheckLevelRecord) return true;
     const std::optional<int> colourCount = LevelRecords::BallColorCount(levelId);
     if (!colourCount) {
         mRandColorList.push_back(EColorType::Red);

@@ -35,7 +35,12 @@ Console& TheConsole() {
 namespace Log {
 
 void Write(LogLevel level, std::string_view message) {
-    for (LogCapture* c : Captures()) c->mEntries.push_back({level, std::string(message)});
+    // Newest capture first; a holding one ends the line's way.
+    auto& captures = Captures();
+    for (auto it = captures.rbegin(); it != captures.rend(); ++it) {
+        (*it)->mEntries.push_back({level, std::string(message)});
+        if ((*it)->mMode == LogCapture::Mode::Hold) return;
+    }
     Console& console = TheConsole();
     if (!console.enabled || level < console.level) return;
     switch (level) {
@@ -53,7 +58,7 @@ void SetConsoleEnabled(bool enabled) { TheConsole().enabled = enabled; }
 
 }  // namespace Log
 
-LogCapture::LogCapture() { Captures().push_back(this); }
+LogCapture::LogCapture(Mode mode) : mMode(mode) { Captures().push_back(this); }
 
 LogCapture::~LogCapture() {
     auto& c = Captures();

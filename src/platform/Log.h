@@ -26,10 +26,13 @@ struct LogEntry {
     std::string text;
 };
 
-// Collects every line logged while it lives; tests use it to check messages.
+// Collects every line logged while it lives; tests use it to check messages. A capture made with
+// Mode::Hold keeps the lines to itself: neither the console nor the captures made before it see
+// them (a check that words its findings itself, such as a map tried on the game's reader).
 class LogCapture {
 public:
-    LogCapture();
+    enum class Mode { Watch, Hold };
+    explicit LogCapture(Mode mode = Mode::Watch);
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
@@ -44,6 +47,7 @@ public:
 private:
     friend void Log::Write(LogLevel, std::string_view);
     std::vector<LogEntry> mEntries;
+    Mode mMode;
 };
 
 }  // namespace rs

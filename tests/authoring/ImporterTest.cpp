@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <cmath>
 #include <fstream>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +23,13 @@ std::vector<int> Grid(std::initializer_list<std::tuple<int, int, int>> cells, in
     g[5 * n + 5] = -1;
     for (auto [r, j, code] : cells) g[static_cast<std::size_t>(r * n + j)] = code;
     return g;
+}
+
+// A level with the two punishment keys the game's map reader needs.
+json Playable(json level) {
+    level["punishmentUpperLimit"] = 4;
+    level["numPunishmentBubbles"] = 2;
+    return level;
 }
 
 json Convert(TestLevel& tl, const json& level) {
@@ -135,12 +144,12 @@ TEST(Importer, LevelFailuresNameTheLevelAndTheOthersAreWritten) {
     TestLevel tl;
     tl.outputFolder = out;
     json levels = json::array();
-    levels.push_back({{"numColors", 2}, {"layout", Grid({{3, 5, 1}})}});
-    levels.push_back({{"numColors", 2}, {"layout", Grid({{3, 5, 8}})}});  // 8 is no cell code
-    levels.push_back({{"layout", Grid({{3, 5, 1}})}});
-    levels.push_back({{"numColors", 2}});
-    levels.push_back({{"numColors", 2}, {"layout", Grid({{4, 5, 1}})}});  // touches the centre
-    levels.push_back({{"numColors", 2}, {"layout", std::vector<int>(9, 1)}});  // no centre
+    levels.push_back(Playable({{"numColors", 2}, {"layout", Grid({{3, 5, 1}})}}));
+    levels.push_back(Playable({{"numColors", 2}, {"layout", Grid({{3, 5, 8}})}}));  // 8 is no cell code
+    levels.push_back(Playable({{"layout", Grid({{3, 5, 1}})}}));
+    levels.push_back(Playable({{"numColors", 2}}));
+    levels.push_back(Playable({{"numColors", 2}, {"layout", Grid({{4, 5, 1}})}}));  // touches the centre
+    levels.push_back(Playable({{"numColors", 2}, {"layout", std::vector<int>(9, 1)}}));  // no centre
     levels.push_back("level");
     tl.textLevel = json{{"levels", levels}}.dump();
     LogCapture log;
@@ -155,7 +164,7 @@ TEST(Importer, LevelFailuresNameTheLevelAndTheOthersAreWritten) {
     EXPECT_TRUE(log.Contains("position 2 has no \"numColors\"", LogLevel::Error));
     EXPECT_TRUE(log.Contains("position 3 has neither \"layout\" nor \"numLayers\"", LogLevel::Error));
     EXPECT_TRUE(log.Contains("position 5 has no centre cell", LogLevel::Error));
-    EXPECT_TRUE(log.Contains("7,4,1", LogLevel::Warning));  // the cell that found no slot, by name
+    EXPECT_TRUE(log.Contains("cell 7,4,1 (row 4, column 5) finds no ring slot", LogLevel::Warning));  // by its name
     EXPECT_EQ(json::parse(std::ifstream(out / "5.txt"))["BallList"].size(), 0u);
 
     // A range and a first number.
@@ -170,6 +179,101 @@ TEST(Importer, LevelFailuresNameTheLevelAndTheOthersAreWritten) {
     for (const char* bad : {"", "[]", "{\"levels\":3}", "{\"levels\":[1,"}) {
         tl.textLevel = bad;
         EXPECT_FALSE(tl.ReadMap().listOk) << bad;
+    }
+}
+
+TEST(Importer, EveryWrittenMapReadsInTheGameAndARefusedOneIsNotWritten) {
+    const fs::path out = FixtureRoot() / "import_checked";
+    fs::remove_all(out);
+    const json grid = Grid({{3, 5, 1}, {3, 6, -2}});
+    struct Case {
+        json level;
+        const char* reason;  // empty: written
+    } cases[] = {
+        {Playable({{"numColors", 2}, {"layout", grid}}), ""},
+        {{{"numColors", 2}, {"layout", grid}}, "\"PunishmentUpperLimit\" is missing"},
+        {{{"numColors", 2}, {"punishmentUpperLimit", 4}, {"layout", grid}}, "\"NumPunishmentBubbles\" is missing"},
+        {Playable({{"numColors", "three"}, {"layout", grid}}), "\"NumColors\""},
+        {[&] {
+             json level = Playable({{"numColors", 2}, {"layout", grid}});
+             level["punishmentUpperLimit"] = "many";
+             return level;
+         }(),
+         "\"PunishmentUpperLimit\""},
+        {Playable({{"numColors", 2}, {"iceProbability", "lots"}, {"layout", grid}}), "\"IceProbability\" value \"lots\""},
+        // Read by the checks even where this map has no random ball to use it.
+        {Playable({{"numColors", 2}, {"rockProbability", "some"}, {"layout", Grid({{3, 5, 1}})}}), "\"RockProbability\""},
+        {Playable({{"numColors", 2}, {"lowFriction", "slippery"}, {"layout", grid}}), "\"LowFriction\""},
+        {Playable({{"numColors", 2}, {"startingNewBubbles", {1, "red"}}, {"layout", grid}}), "\"StartingNewBubbles\""},
+        {Playable({{"numColors", 12}, {"layout", grid}}), "more than the 10 ball colours"},
+    };
+    int position = 0;
+    for (const Case& c : cases) {
+        TestLevel tl;
+        tl.outputFolder = out;
+        tl.indexStart = tl.indexEnd = position;
+        json levels = json::array();
+        for (int k = 0; k < position; ++k) levels.push_back("skipped");
+        levels.push_back(c.level);
+        tl.textLevel = json{{"levels", levels}}.dump();
+        LogCapture log;
+        const TestLevel::Result r = tl.ReadMap();
+        const fs::path file = out / (std::to_string(position + 1) + ".txt");
+        if (*c.reason == '\0') {
+            EXPECT_TRUE(r.Ok()) << c.level.dump();
+            ASSERT_TRUE(fs::exists(file));
+            std::ifstream in(file);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(TestLevel::CheckMapText(position + 1, text), "");
+        } else {
+            EXPECT_FALSE(r.Ok()) << c.level.dump();
+            EXPECT_EQ(r.failed, 1) << c.level.dump();
+            EXPECT_FALSE(fs::exists(file)) << c.level.dump();
+            const std::string expected = "position " + std::to_string(position) + ": the game would not load its map " +
+                                         std::to_string(position + 1) + ".txt: ";
+            EXPECT_TRUE(log.Contains(expected, LogLevel::Error)) << c.level.dump();
+            EXPECT_TRUE(log.Contains(c.reason, LogLevel::Error)) << c.level.dump();
+        }
+        ++position;
+    }
+}
+
+TEST(Importer, ACellSpacingOfZeroOrLessConvertsNothing) {
+    const fs::path out = FixtureRoot() / "import_spacing";
+    for (float d : {0.0f, -0.38f, std::nanf("")}) {
+        fs::remove_all(out);
+        TestLevel tl;
+        tl.outputFolder = out;
+        tl.distance = d;
+        tl.textLevel = json{{"levels", {Playable({{"numColors", 2}, {"layout", Grid({{3, 5, 1}})}})}}}.dump();
+        LogCapture log;
+        const TestLevel::Result r = tl.ReadMap();
+        EXPECT_FALSE(r.Ok()) << d;
+        EXPECT_EQ(r.written, 0) << d;
+        EXPECT_FALSE(fs::exists(out / "1.txt")) << d;
+        EXPECT_TRUE(log.Contains("must be a number above 0", LogLevel::Error)) << d;
+    }
+}
+
+TEST(Importer, AListThatIsNotJsonIsNamedWithLineColumnAndProblem) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"{\"levels\": [\n  {\"numColors\": 2, levx}\n]}", "list.json: line 2, column 20: unexpected \"levx\""},
+        {"{\"levels\": [1,", "list.json: line 1, column 15: the text ends before the JSON is complete"},
+        {"  \n", "list.json: the file is empty"},
+        {"{\"levels\": 3}", "list.json has no \"levels\" array"},
+    };
+    for (const Case& c : cases) {
+        TestLevel tl;
+        tl.sourceName = "list.json";
+        tl.textLevel = c.text;
+        LogCapture log;
+        EXPECT_FALSE(tl.ReadMap().listOk) << c.text;
+        EXPECT_TRUE(log.Contains(c.message, LogLevel::Error)) << c.text;
+        EXPECT_FALSE(log.Contains("json.exception")) << c.text;
+        EXPECT_FALSE(log.Contains("parse_error")) << c.text;
     }
 }
 
@@ -216,8 +320,8 @@ TEST(Importer, CommandLine) {
     const fs::path dir = FixtureRoot() / "cli";
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::ofstream(dir / "list.json") << json{{"levels", {{{"numColors", 2}, {"layout", Grid({{3, 5, 1}})}},
-                                                         {{"numColors", 2}, {"layout", Grid({{3, 5, 99}})}}}}}.dump();
+    std::ofstream(dir / "list.json") << json{{"levels", {Playable({{"numColors", 2}, {"layout", Grid({{3, 5, 1}})}}),
+                                                         Playable({{"numColors", 2}, {"layout", Grid({{3, 5, 99}})}})}}}.dump();
     const std::string base = std::string(bin) + " import " + (dir / "list.json").string() + " --out " + (dir / "out").string();
     EXPECT_NE(std::system((base + " > /dev/null 2>&1").c_str()), 0);
     EXPECT_TRUE(fs::exists(dir / "out" / "1.txt"));
@@ -228,6 +332,24 @@ TEST(Importer, CommandLine) {
                            (dir / "n2.json").string() + " > /dev/null 2>&1").c_str()),
               0);
     EXPECT_TRUE(fs::exists(dir / "n2.json"));
+
+    // A file that is not JSON, and a cell spacing of 0: named in words, non-zero, nothing written.
+    auto stderrOf = [&](const std::string& command) {
+        const int status = std::system((command + " > /dev/null 2> " + (dir / "err.txt").string()).c_str());
+        std::ifstream in(dir / "err.txt");
+        return std::pair{status, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())};
+    };
+    std::ofstream(dir / "bad.json") << "{\"levels\": [\n  {\"numColors\": 2,, }\n]}";
+    auto [status, err] = stderrOf(std::string(bin) + " import " + (dir / "bad.json").string() + " --out " + (dir / "bad").string());
+    EXPECT_NE(status, 0);
+    EXPECT_NE(err.find("reefspin import: " + (dir / "bad.json").string() + ": line 2, column 19: unexpected \",\""), std::string::npos) << err;
+    EXPECT_EQ(err.find("TestLevel:"), std::string::npos) << err;
+    EXPECT_EQ(err.find("json.exception"), std::string::npos) << err;
+    std::tie(status, err) = stderrOf(std::string(bin) + " import " + (dir / "list.json").string() + " --to 0 --out " +
+                                     (dir / "flat").string() + " --distance 0");
+    EXPECT_NE(status, 0);
+    EXPECT_NE(err.find("must be a number above 0"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dir / "flat" / "1.txt"));
 }
 
 }  // namespace

@@ -2,13 +2,15 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 #include "app/Commands.h"
 #include "authoring/TestLevel.h"
+#include "platform/Log.h"
+#include "platform/file/AtomicFile.h"
 
 namespace rs::app {
 
@@ -74,19 +76,31 @@ void AddImportCommand(CLI::App& app, GlobalOptions& options) {
                       << " numbers files beyond " << std::numeric_limits<std::int32_t>::max() << "\n";
             throw CLI::RuntimeError(2);
         }
-        std::ifstream in(args->list, std::ios::binary);
-        if (!in) {
-            std::cerr << "reefspin import: can't read " << args->list << "\n";
+        TestLevel importer;
+        if (const FileResult read = ReadWholeFile(args->list, importer.textLevel); !read) {
+            std::cerr << "reefspin import: " << read.error << "\n";
             throw CLI::RuntimeError(1);
         }
-        TestLevel importer;
-        importer.textLevel.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        importer.sourceName = args->list;
         importer.indexStart = args->from;
         importer.indexEnd = args->to;
         importer.distance = args->distance;
         importer.outputFolder = args->out;
         importer.numberFrom = args->numberFrom;
+        // The importer's findings are printed as the command's own lines; its step-by-step log
+        // (every map text) only with --verbose.
+        std::optional<LogCapture> quiet;
+        if (!options.verbose) quiet.emplace(LogCapture::Mode::Hold);
         const TestLevel::Result result = importer.ReadMap();
+        if (quiet) {
+            for (const LogEntry& e : quiet->Entries()) {
+                if (e.level == LogLevel::Info) continue;
+                std::string_view text = e.text;
+                if (text.rfind("TestLevel:", 0) == 0) text.remove_prefix(10);
+                std::cerr << "reefspin import: " << (e.level == LogLevel::Warning ? "warning: " : "") << text << "\n";
+            }
+            quiet.reset();
+        }
         std::cerr << "reefspin import: " << args->list << ": " << result.written << " written, " << result.failed
                   << " failed\n";
         if (!result.Ok()) throw CLI::RuntimeError(1);
