@@ -8,6 +8,7 @@
 #include "platform/services/AnalyticsService.h"
 #include "platform/settings/Settings.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputMap.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/pool/Pool.h"
 #include "platform/render/Camera.h"
@@ -30,6 +31,7 @@ void ResetPlatform() {
     Random::Seed(0x5eed);
     Resources::ClearCache();
     Input::Reset();
+    InputMap::Reset();
     Camera::Reset();
     UiSystem::Reset();
     ScriptHooks::Reset();

@@ -4,6 +4,7 @@
 
 #include "audio/SoundMgr.h"
 #include "board/BoardServices.h"
+#include "controls/InputMgr.h"
 #include "platform/Log.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneObject.h"
@@ -31,6 +32,7 @@ SceneObject& GlobalObjs::Create() {
     obj.Add<UnlockMgr>();
     obj.Add<TaskMgr>();
     obj.Add<SoundMgr>();
+    obj.Add<InputMgr>();
     // The board plays its sounds (a fish reaching the centre, a split) through its hook.
     BoardServices::playSoundEffect = [](const std::string& name, float volume) { SoundMgr::PlaySoundEffect(name, volume); };
     return obj;

@@ -2,6 +2,7 @@
 
 #include "audio/AudioStatics.h"
 #include "board/BoardStatics.h"
+#include "controls/ControlsStatics.h"
 #include "data/DataStatics.h"
 #include "events/EventsStatics.h"
 #include "menus/MenusStatics.h"
@@ -16,6 +17,7 @@ namespace rs {
 void FreshWorld() {
     ResetPlatform();
     ResetEventsStatics();
+    ResetControlsStatics();
     ResetDataStatics();
     ResetAudioStatics();
     ResetBoardStatics();

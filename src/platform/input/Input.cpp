@@ -14,6 +14,16 @@ bool Input::GetKey(std::string_view n) { return Has(sKeys, n); }
 bool Input::GetKeyDown(std::string_view n) { return Has(sKeysDown, n); }
 bool Input::GetKeyUp(std::string_view n) { return Has(sKeysUp, n); }
 
+bool Input::GetPadButton(std::string_view n) { return Has(sPad, n); }
+bool Input::GetPadButtonDown(std::string_view n) { return Has(sPadDown, n); }
+bool Input::GetPadButtonUp(std::string_view n) { return Has(sPadUp, n); }
+
+float Input::GetPadAxis(std::string_view n) {
+    for (const auto& [name, value] : sPadAxes)
+        if (name == n) return value;
+    return 0.0f;
+}
+
 bool Input::IsPointerOverUI(int fingerId) {
     if (!sOverUi) return false;
     if (fingerId < 0) return sOverUi(sMousePosition);
@@ -34,6 +44,8 @@ void Input::BeginFrame() {
     std::fill(std::begin(sMouseUp), std::end(sMouseUp), false);
     sKeysDown.clear();
     sKeysUp.clear();
+    sPadDown.clear();
+    sPadUp.clear();
 }
 
 void Input::PointerDown(int fingerId, Vec2 pos) {
@@ -81,12 +93,41 @@ void Input::KeyUp(std::string_view n) {
     sKeysUp.emplace_back(n);
 }
 
+// Like keys: a press and a release within one frame both read in that frame.
+void Input::PadButtonDown(std::string_view n) {
+    if (!Has(sPad, n)) {
+        sPad.emplace_back(n);
+        sPadDown.emplace_back(n);
+    }
+}
+
+void Input::PadButtonUp(std::string_view n) {
+    sPad.erase(std::remove(sPad.begin(), sPad.end(), n), sPad.end());
+    sPadUp.emplace_back(n);
+}
+
+void Input::PadAxis(std::string_view n, float value) {
+    constexpr float kDeadZone = 0.2f;
+    const float mag = value < 0 ? -value : value;
+    // Outside the dead zone the stick reads from 0 again, so small moves stay fine.
+    const float v = mag < kDeadZone ? 0.0f : (value < 0 ? -1.0f : 1.0f) * std::min(1.0f, (mag - kDeadZone) / (1 - kDeadZone));
+    for (auto& [name, old] : sPadAxes)
+        if (name == n) {
+            old = v;
+            return;
+        }
+    sPadAxes.emplace_back(std::string(n), v);
+}
+
 void Input::Reset() {
     sTouches.clear();
     sMousePosition = {};
     std::fill(std::begin(sMouse), std::end(sMouse), false);
     BeginFrame();
     sKeys.clear();
+    sPad.clear();
+    sPadAxes.clear();
+    sPadCount = 0;
     sOverUi = nullptr;
 }
 

@@ -4,6 +4,7 @@
 // element. A front end (SDL events, or a script in tests) feeds it before the frame's updates.
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/math/Vec.h"
@@ -32,6 +33,13 @@ public:
     static bool GetKey(std::string_view name);
     static bool GetKeyDown(std::string_view name);
     static bool GetKeyUp(std::string_view name);
+    // Gamepad buttons and axes by SDL's names ("a", "start", "dpleft", … ; "leftx", "righttrigger",
+    // …), merged over every connected pad. Axes read −1…1 (triggers 0…1), inside a dead zone 0.
+    static bool GetPadButton(std::string_view name);
+    static bool GetPadButtonDown(std::string_view name);
+    static bool GetPadButtonUp(std::string_view name);
+    static float GetPadAxis(std::string_view name);
+    static int PadCount() { return sPadCount; }
     // True when the pointer (or the given touch) is over an interface element.
     static bool IsPointerOverUI(int fingerId = -1);
 
@@ -42,6 +50,10 @@ public:
     static void PointerUp(int fingerId, Vec2 screenPos);
     static void KeyDown(std::string_view name);
     static void KeyUp(std::string_view name);
+    static void PadButtonDown(std::string_view name);
+    static void PadButtonUp(std::string_view name);
+    static void PadAxis(std::string_view name, float value);
+    static void SetPadCount(int count) { sPadCount = count; }
     // The interface layer answers the over-UI test.
     using OverUiTest = bool (*)(Vec2 screenPos);
     static void SetOverUiTest(OverUiTest test) { sOverUi = test; }
@@ -55,6 +67,9 @@ private:
     static inline bool sMouseDown[3] = {false, false, false};
     static inline bool sMouseUp[3] = {false, false, false};
     static inline std::vector<std::string> sKeys, sKeysDown, sKeysUp;
+    static inline std::vector<std::string> sPad, sPadDown, sPadUp;
+    static inline std::vector<std::pair<std::string, float>> sPadAxes;
+    static inline int sPadCount = 0;
     static inline OverUiTest sOverUi = nullptr;
 };
 

@@ -110,10 +110,12 @@ bool SdlWindow::Open(const WindowOptions& o) {
     // Most frames of a level change a small part of the picture; only that part is drawn.
     mBackend->SetDamageTracking(true);
     SDL_StartTextInput();
+    mGamepads.Open();
     return true;
 }
 
 void SdlWindow::Close() {
+    mGamepads.Close();
     mBackend.reset();
     if (mRenderer) SDL_DestroyRenderer(mRenderer);
     mRenderer = nullptr;
@@ -156,6 +158,7 @@ int SdlWindow::FingerSlot(long long id, bool create) {
 bool SdlWindow::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (mGamepads.Handle(e)) continue;
         switch (e.type) {
             case SDL_QUIT: mQuit = true; break;
             case SDL_WINDOWEVENT:

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/math/Vec.h"
+#include "platform/sdl/SdlGamepads.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -58,6 +59,7 @@ private:
     SDL_Window* mWindow = nullptr;
     SDL_Renderer* mRenderer = nullptr;
     std::unique_ptr<SdlRenderBackend> mBackend;
+    SdlGamepads mGamepads;
     std::string mDriver;
     bool mVsync = false;
     bool mQuit = false;

@@ -1,0 +1,9 @@
+#include "controls/ControlsStatics.h"
+
+#include "controls/InputMgr.h"
+
+namespace rs {
+
+void ResetControlsStatics() { InputMgr::mInstance = nullptr; }
+
+}  // namespace rs
