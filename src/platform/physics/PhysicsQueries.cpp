@@ -1,0 +1,312 @@
+#include "platform/physics/PhysicsInternal.h"
+
+// Queries: ray casts, sphere sweeps and overlaps against Box2D's fixtures and against the held
+// parts of every compound (in its own frame), hits ordered by distance, ties by creation order.
+
+namespace rs::physics_detail {
+
+bool Accept(const ColliderProxy* p, std::uint32_t mask, QueryTriggers triggers) {
+    if (!p || !p->col || !p->col->IsActive()) return false;
+    if (triggers == QueryTriggers::Ignore && p->col->IsTrigger()) return false;
+    return InMask(p->col->Object().Layer(), mask);
+}
+bool Accept(const b2Fixture* f, std::uint32_t mask, QueryTriggers triggers) { return Accept(ProxyOf(f), mask, triggers); }
+
+RaycastHit MakeHit(const ColliderProxy* p, Vec2 point, Vec2 normal, float distance, Vec2 centroid) {
+    RaycastHit h;
+    h.object = &p->col->Object();
+    h.ref = h.object->Ref();
+    h.point = point;
+    h.normal = normal;
+    h.distance = distance;
+    h.centroid = centroid;
+    return h;
+}
+
+bool RayCircle(b2Vec2 o, b2Vec2 d, b2Vec2 c, float r, float& t) {
+    const b2Vec2 m = o - c;
+    const float b = b2Dot(m, d);
+    const float cc = b2Dot(m, m) - r * r;
+    if (cc > 0 && b > 0) return false;
+    const float disc = b * b - cc;
+    if (disc < 0) return false;
+    t = std::max(0.0f, -b - std::sqrt(disc));
+    return true;
+}
+
+bool RayBox(b2Vec2 o, b2Vec2 d, float hx, float hy, float& t) {
+    float tmin = 0, tmax = std::numeric_limits<float>::max();
+    const float lo[2] = {-hx, -hy}, hi[2] = {hx, hy}, oo[2] = {o.x, o.y}, dd[2] = {d.x, d.y};
+    for (int i = 0; i < 2; ++i) {
+        if (std::fabs(dd[i]) < 1e-12f) {
+            if (oo[i] < lo[i] || oo[i] > hi[i]) return false;
+            continue;
+        }
+        float t1 = (lo[i] - oo[i]) / dd[i], t2 = (hi[i] - oo[i]) / dd[i];
+        if (t1 > t2) std::swap(t1, t2);
+        tmin = std::max(tmin, t1);
+        tmax = std::min(tmax, t2);
+        if (tmin > tmax) return false;
+    }
+    t = tmin;
+    return true;
+}
+
+SweepShape WorldShape(const ColliderProxy* p, const b2Transform& xf, float bodyAngle) {
+    SweepShape s{};
+    s.circle = p->circle;
+    s.center = b2Mul(xf, p->geo.center);
+    s.angle = bodyAngle + p->geo.angle;
+    s.radius = p->geo.radius;
+    s.half = {std::max(p->geo.half.x, kMinHalfExtent), std::max(p->geo.half.y, kMinHalfExtent)};
+    return s;
+}
+SweepShape WorldShape(const b2Fixture* f) {
+    return WorldShape(ProxyOf(f), f->GetBody()->GetTransform(), f->GetBody()->GetAngle());
+}
+
+std::optional<RaycastHit> SweepOne(const SweepShape& sh, const ColliderProxy* f, b2Vec2 o, b2Vec2 d, float r,
+                                   float len) {
+    if (sh.circle) {
+        const float R = r + sh.radius;
+        const b2Vec2 m = o - sh.center;
+        const float mm = b2Dot(m, m);
+        if (mm <= R * R) {
+            const float ml = std::sqrt(mm);
+            const b2Vec2 n = ml > 1e-6f ? b2Vec2(m.x / ml, m.y / ml) : -d;
+            return MakeHit(f, V(sh.center + sh.radius * n), V(n), 0, V(o));
+        }
+        float t = 0;
+        if (!RayCircle(o, d, sh.center, R, t) || t > len) return std::nullopt;
+        const b2Vec2 cen = o + t * d;
+        b2Vec2 n = cen - sh.center;
+        n.Normalize();
+        return MakeHit(f, V(sh.center + sh.radius * n), V(n), t, V(cen));
+    }
+    // Box: work in its frame; the swept circle meets the box grown by r with round corners.
+    const b2Rot rot(sh.angle);
+    const b2Vec2 lo = b2MulT(rot, o - sh.center);
+    const b2Vec2 ld = b2MulT(rot, d);
+    const float hx = sh.half.x, hy = sh.half.y;
+    auto closest = [&](b2Vec2 p) { return b2Vec2(std::clamp(p.x, -hx, hx), std::clamp(p.y, -hy, hy)); };
+    const b2Vec2 q0 = closest(lo);
+    const b2Vec2 dq0 = lo - q0;
+    if (b2Dot(dq0, dq0) <= r * r) {
+        const float l = dq0.Length();
+        const b2Vec2 n = l > 1e-6f ? b2Vec2(dq0.x / l, dq0.y / l) : -ld;
+        return MakeHit(f, V(sh.center + b2Mul(rot, q0)), V(b2Mul(rot, n)), 0, V(o));
+    }
+    float best = std::numeric_limits<float>::max();
+    float t = 0;
+    if (RayBox(lo, ld, hx + r, hy, t)) best = std::min(best, t);
+    if (RayBox(lo, ld, hx, hy + r, t)) best = std::min(best, t);
+    const b2Vec2 corners[4] = {{hx, hy}, {-hx, hy}, {-hx, -hy}, {hx, -hy}};
+    for (const b2Vec2& c : corners)
+        if (RayCircle(lo, ld, c, r, t)) best = std::min(best, t);
+    if (best > len) return std::nullopt;
+    const b2Vec2 cen = lo + best * ld;
+    const b2Vec2 q = closest(cen);
+    b2Vec2 n = cen - q;
+    if (n.Normalize() < 1e-9f) n = -ld;
+    return MakeHit(f, V(sh.center + b2Mul(rot, q)), V(b2Mul(rot, n)), best, V(sh.center + b2Mul(rot, cen)));
+}
+
+bool ValidDirection(Vec2 dir, b2Vec2& unit) {
+    const float l = dir.Length();
+    if (l <= 1e-12f) return false;
+    unit = {dir.x / l, dir.y / l};
+    return true;
+}
+
+std::vector<RaycastHit> Sweep(Vec2 origin, float radius, Vec2 direction, float maxDistance, std::uint32_t mask,
+                              QueryTriggers triggers, bool firstOnly) {
+    std::vector<RaycastHit> hits;
+    if (!CheckFinite(origin, "sweep origin") || !CheckFinite(direction, "sweep direction") ||
+        !CheckFinite(radius, "sweep radius")) {
+        return hits;
+    }
+    if (std::isnan(maxDistance)) {
+        Log::Error("Physics:sweep length is not a number");
+        return hits;
+    }
+    if (radius < 0 || maxDistance < 0) {
+        Log::Error("Physics:sweep with a negative radius or length");
+        return hits;
+    }
+    SyncIfDirty();
+    const float len = std::min(maxDistance, kMaxQueryLength);
+    b2Vec2 d{0, 0};
+    const bool moves = ValidDirection(direction, d);
+    const b2Vec2 o = B(origin);
+    const b2Vec2 e = moves ? o + len * d : o;
+    b2AABB box;
+    box.lowerBound = {std::min(o.x, e.x) - radius, std::min(o.y, e.y) - radius};
+    box.upperBound = {std::max(o.x, e.x) + radius, std::max(o.y, e.y) + radius};
+    AabbCollector q;
+    W().QueryAABB(&q, box);
+    std::vector<std::pair<std::uint64_t, RaycastHit>> keyed;
+    const float reach = moves ? len : 0.0f;
+    for (b2Fixture* f : q.found) {
+        if (!Accept(f, mask, triggers)) continue;
+        if (auto h = SweepOne(WorldShape(f), ProxyOf(f), o, d, radius, reach))
+            keyed.emplace_back(ProxyOf(f)->serial, *h);
+    }
+    // Held parts: the sweep's box in each compound's own frame.
+    for (const BodyProxy* cp : S().compounds) {
+        const b2Transform& xf = cp->body->GetTransform();
+        const float angle = cp->body->GetAngle();
+        const b2Vec2 lo = b2MulT(xf, o), le = b2MulT(xf, e);
+        b2AABB lbox;
+        lbox.lowerBound = {std::min(lo.x, le.x) - radius, std::min(lo.y, le.y) - radius};
+        lbox.upperBound = {std::max(lo.x, le.x) + radius, std::max(lo.y, le.y) + radius};
+        struct PartQuery {
+            const b2DynamicTree* tree;
+            std::vector<const ColliderProxy*> found;
+            bool QueryCallback(int32 id) {
+                found.push_back(static_cast<const ColliderProxy*>(tree->GetUserData(id)));
+                return true;
+            }
+        } pq{cp->parts.get(), {}};
+        cp->parts->Query(&pq, lbox);
+        for (const ColliderProxy* part : pq.found) {
+            if (!Accept(part, mask, triggers)) continue;
+            if (auto h = SweepOne(WorldShape(part, xf, angle), part, o, d, radius, reach))
+                keyed.emplace_back(part->serial, *h);
+        }
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        if (a.second.distance != b.second.distance) return a.second.distance < b.second.distance;
+        return a.first < b.first;
+    });
+    if (firstOnly && keyed.size() > 1) keyed.resize(1);
+    hits.reserve(keyed.size());
+    for (auto& k : keyed) hits.push_back(k.second);
+    return hits;
+}
+
+}  // namespace rs::physics_detail
+
+namespace rs {
+using namespace physics_detail;
+
+std::optional<RaycastHit> Physics::Raycast(Vec2 origin, Vec2 direction, float maxDistance, std::uint32_t layerMask,
+                                           QueryTriggers triggers) {
+    if (!CheckFinite(origin, "ray origin") || !CheckFinite(direction, "ray direction")) return std::nullopt;
+    if (std::isnan(maxDistance)) {
+        Log::Error("Physics:ray length is not a number");
+        return std::nullopt;
+    }
+    if (maxDistance < 0) {
+        Log::Error("Physics:ray with a negative length");
+        return std::nullopt;
+    }
+    b2Vec2 d;
+    if (!ValidDirection(direction, d) || maxDistance == 0) return std::nullopt;
+    SyncIfDirty();
+    const float len = std::min(maxDistance, kMaxQueryLength);
+    struct Callback : b2RayCastCallback {
+        std::uint32_t mask;
+        QueryTriggers triggers;
+        b2Fixture* best = nullptr;
+        b2Vec2 point{}, normal{};
+        float fraction = 2;
+        float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fr) override {
+            if (!Accept(f, mask, triggers)) return -1;
+            if (fr < fraction || (fr == fraction && ProxyOf(f)->serial < ProxyOf(best)->serial)) {
+                best = f;
+                point = p;
+                normal = n;
+                fraction = fr;
+            }
+            return fr;
+        }
+    } cb;
+    cb.mask = layerMask;
+    cb.triggers = triggers;
+    const b2Vec2 o = B(origin);
+    W().RayCast(&cb, o, o + len * d);
+    const ColliderProxy* best = cb.best ? ProxyOf(cb.best) : nullptr;
+    float bestDist = cb.best ? cb.fraction * len : len;
+    b2Vec2 point = cb.point, normal = cb.normal;
+    // Held parts, in each compound's own frame (distances are the same there).
+    for (const BodyProxy* cp : S().compounds) {
+        const b2Transform& xf = cp->body->GetTransform();
+        struct PartRay {
+            const b2DynamicTree* tree;
+            std::uint32_t mask;
+            QueryTriggers triggers;
+            b2Vec2 o, d;
+            float maxDist;
+            const ColliderProxy* best = nullptr;
+            float dist = 0;
+            b2Vec2 point{}, normal{};
+            float RayCastCallback(const b2RayCastInput& in, int32 id) {
+                const auto* part = static_cast<const ColliderProxy*>(tree->GetUserData(id));
+                if (!Accept(part, mask, triggers)) return in.maxFraction;
+                float t = 0;
+                b2Vec2 n;
+                if (part->circle) {
+                    const b2Vec2 m = o - part->geo.center;
+                    if (b2Dot(m, m) <= part->geo.radius * part->geo.radius) return in.maxFraction;
+                    if (!RayCircle(o, d, part->geo.center, part->geo.radius, t)) return in.maxFraction;
+                    n = o + t * d - part->geo.center;
+                } else {
+                    const b2Rot rot(part->geo.angle);
+                    const b2Vec2 lo = b2MulT(rot, o - part->geo.center), ld = b2MulT(rot, d);
+                    const float hx = part->geo.half.x, hy = part->geo.half.y;
+                    if (std::fabs(lo.x) <= hx && std::fabs(lo.y) <= hy) return in.maxFraction;
+                    if (!RayBox(lo, ld, hx, hy, t)) return in.maxFraction;
+                    const b2Vec2 hit = lo + t * ld;
+                    n = std::fabs(std::fabs(hit.x) - hx) < std::fabs(std::fabs(hit.y) - hy)
+                            ? b2Vec2(hit.x > 0 ? 1.0f : -1.0f, 0)
+                            : b2Vec2(0, hit.y > 0 ? 1.0f : -1.0f);
+                    n = b2Mul(rot, n);
+                }
+                if (t > maxDist || (best && (t > dist || (t == dist && part->serial > best->serial))))
+                    return in.maxFraction;
+                n.Normalize();
+                best = part;
+                dist = t;
+                point = o + t * d;
+                normal = n;
+                return t / maxDist;
+            }
+        } pr{cp->parts.get(), layerMask, triggers, b2MulT(xf, o), b2MulT(xf.q, d), bestDist};
+        b2RayCastInput in;
+        in.p1 = pr.o;
+        in.p2 = pr.o + bestDist * pr.d;
+        in.maxFraction = 1;
+        if (bestDist <= 0) continue;
+        cp->parts->RayCast(&pr, in);
+        if (pr.best && (!best || pr.dist < bestDist || (pr.dist == bestDist && pr.best->serial < best->serial))) {
+            best = pr.best;
+            bestDist = pr.dist;
+            point = b2Mul(xf, pr.point);
+            normal = b2Mul(xf.q, pr.normal);
+        }
+    }
+    if (!best) return std::nullopt;
+    return MakeHit(best, V(point), V(normal), bestDist, V(point));
+}
+
+std::vector<RaycastHit> Physics::SphereCastAll(Vec2 origin, float radius, Vec2 direction, float maxDistance,
+                                               std::uint32_t layerMask, QueryTriggers triggers) {
+    return Sweep(origin, radius, direction, maxDistance, layerMask, triggers, false);
+}
+
+std::optional<RaycastHit> Physics::SphereCast(Vec2 origin, float radius, Vec2 direction, float maxDistance,
+                                              std::uint32_t layerMask, QueryTriggers triggers) {
+    auto hits = Sweep(origin, radius, direction, maxDistance, layerMask, triggers, true);
+    if (hits.empty()) return std::nullopt;
+    return hits.front();
+}
+
+std::vector<SceneObject*> Physics::OverlapCircle(Vec2 center, float radius, std::uint32_t layerMask,
+                                                 QueryTriggers triggers) {
+    std::vector<SceneObject*> out;
+    for (const RaycastHit& h : Sweep(center, radius, {0, 0}, 0, layerMask, triggers, false))
+        if (std::find(out.begin(), out.end(), h.object) == out.end()) out.push_back(h.object);
+    return out;
+}
+
+}  // namespace rs
