@@ -24,6 +24,7 @@ void AddImportCommand(CLI::App& app, GlobalOptions& options);
 void AddDataCommand(CLI::App& app, GlobalOptions& options);
 void AddSimCommand(CLI::App& app, GlobalOptions& options);
 void AddProgressCommand(CLI::App& app, GlobalOptions& options);
+void AddLevelsCommand(CLI::App& app, GlobalOptions& options);
 
 // Runs `play` with its defaults when no sub-command is given.
 int RunDefaultPlay(GlobalOptions& options);

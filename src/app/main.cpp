@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     rs::app::AddDataCommand(app, options);
     rs::app::AddSimCommand(app, options);
     rs::app::AddProgressCommand(app, options);
+    rs::app::AddLevelsCommand(app, options);
 
     // No command ends in an abort: whatever escapes is said in one line with its command.
     const auto failed = [&app](const char* what) {

@@ -112,6 +112,7 @@ int SimRunner::Run(const SimOptions& o, std::ostream& out, std::ostream& err, Si
     const long frameLimit = o.maxFrames > 0 ? o.maxFrames : 600 + 1800L * o.maxShots;
     long frames = 0;
     int shots = 0;
+    int waves = 0;
     std::size_t nextAim = 0;
     bool boardChecked = false;
     struct Pending {
@@ -123,6 +124,7 @@ int SimRunner::Run(const SimOptions& o, std::ostream& out, std::ostream& err, Si
     auto emitShot = [&](GS_Game& game) {
         const GameLogic* logic = GameLogic::mInstance;
         const auto& r = game.mLastShot;
+        if (r.punished > 0) ++waves;
         if (o.json) {
             nlohmann::json j;
             j["shot"] = shots;
@@ -193,6 +195,7 @@ int SimRunner::Run(const SimOptions& o, std::ostream& out, std::ostream& err, Si
     res.stars = logic ? logic->mCurStar : 0;
     res.score = logic && logic->mGameResult == EGameResult::Win ? logic->mCurLevelScore : 0;
     res.shots = shots;
+    res.waves = waves;
     res.frames = frames;
     if (o.json) {
         nlohmann::json j;

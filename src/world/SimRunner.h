@@ -29,6 +29,7 @@ struct SimOutcome {
     int stars = 0;
     int score = 0;
     int shots = 0;
+    int waves = 0;  // punishment waves that came in
     long frames = 0;
 };
 
