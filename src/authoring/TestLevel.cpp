@@ -44,9 +44,14 @@ struct CellKind {
 };
 
 // The map ball a cell code stands for; none for codes that draw no ball or are not supported.
+// Beyond the list format's own codes, 17 to 20 draw the colours Brown to White (code − 10), and
+// −5 and −6 the splitting and the colour-changing ball, which the later zones need.
 std::optional<CellKind> KindOfCode(int code) {
     if (code >= 1 && code <= 6) return CellKind{0, code};
+    if (code >= 17 && code <= 20) return CellKind{0, code - 10};
     switch (code) {
+        case -5: return CellKind{5, 0};
+        case -6: return CellKind{6, 0};
         case 7: return CellKind{2, 0};
         case 9: return CellKind{3, 0};
         case -2: return CellKind{7, 0};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <unistd.h>
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -176,6 +177,30 @@ std::string Fixed(double v, int digits) {
 
 }  // namespace
 
+MapsOverlay::MapsOverlay(const fs::path& maps) {
+    if (maps.empty()) return;
+    std::error_code ec;
+    const fs::path assets = Paths::AssetDir();
+    if (fs::equivalent(maps, assets / "RingMaps", ec)) return;
+    // An asset folder of links: everything of the real one, with RingMaps taken from `maps`.
+    mDir = fs::temp_directory_path(ec) / ("reefspin-maps-" + std::to_string(::getpid()) + "-" +
+                                          std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    fs::remove_all(mDir, ec);
+    fs::create_directories(mDir, ec);
+    for (const auto& e : fs::directory_iterator(assets, ec))
+        if (e.path().filename() != "RingMaps") fs::create_directory_symlink(fs::absolute(e.path()), mDir / e.path().filename(), ec);
+    fs::create_directory_symlink(fs::absolute(maps), mDir / "RingMaps", ec);
+    mPrevious = assets;
+    Paths::SetAssetDir(mDir);
+}
+
+MapsOverlay::~MapsOverlay() {
+    if (mDir.empty()) return;
+    Paths::SetAssetDir(mPrevious);
+    std::error_code ec;
+    fs::remove_all(mDir, ec);
+}
+
 int LevelCheck::TipLevelOf(const std::string& special) {
     // The levels whose tips explain these balls (see the level guides of the playing state).
     if (special == "ice") return 34;
@@ -197,6 +222,7 @@ bool LevelCheckReport::Ok() const {
 }
 
 LevelCheckReport LevelCheck::CheckMaps(const LevelCheckOptions& o) {
+    const MapsOverlay overlay(o.maps);
     LevelCheckReport report;
     FreshWorld();
     StaticDataMgr::ResetForTests();
@@ -328,9 +354,14 @@ void LevelCheck::PrintTable(const LevelCheckReport& r, std::ostream& out) {
     for (const LevelReport& l : r.levels) {
         std::string specials;
         for (const std::string& s : l.specials) specials += (specials.empty() ? "" : ",") + s;
-        std::snprintf(line, sizeof line, "%5d %4d %3d/%-3d %7.1f %5d  %6.2f %6.2f %6d %6d   %s", l.level, l.zone,
-                      l.wins, l.seeds, l.avgShots, l.worstShots, l.avgStars, l.avgWaves, l.balls, l.colours,
-                      specials.empty() ? "-" : specials.c_str());
+        if (l.seeds == 0)
+            std::snprintf(line, sizeof line, "%5d %4d %-44s %6d %6d   %s", l.level, l.zone,
+                          l.errors.empty() ? "  not played" : "  not played (see the errors)", l.balls, l.colours,
+                          specials.empty() ? "-" : specials.c_str());
+        else
+            std::snprintf(line, sizeof line, "%5d %4d %3d/%-3d %7.1f %5d  %6.2f %6.2f %6d %6d   %s", l.level, l.zone,
+                          l.wins, l.seeds, l.avgShots, l.worstShots, l.avgStars, l.avgWaves, l.balls, l.colours,
+                          specials.empty() ? "-" : specials.c_str());
         out << line;
         if (!l.losses.empty()) {
             out << "   lost:";

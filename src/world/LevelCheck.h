@@ -69,6 +69,19 @@ struct LevelRun {
     std::string reason;
 };
 
+// While it lives, the asset folder is one whose RingMaps are those of `maps` (nothing happens
+// when `maps` is empty or already the asset folder's own).
+class MapsOverlay {
+public:
+    explicit MapsOverlay(const std::filesystem::path& maps);
+    ~MapsOverlay();
+    MapsOverlay(const MapsOverlay&) = delete;
+    MapsOverlay& operator=(const MapsOverlay&) = delete;
+
+private:
+    std::filesystem::path mDir, mPrevious;
+};
+
 class LevelCheck {
 public:
     static constexpr int kZoneSize = 11;

@@ -128,6 +128,8 @@ void AddRun(LevelReport& l, const LevelRun& r, std::map<std::string, int>& losse
 
 LevelCheckReport LevelCheck::Run(const LevelCheckOptions& o) {
     const int workers = std::max(1, o.jobs);
+    // Set before the workers are made, so that they read the same maps.
+    const MapsOverlay overlay(o.maps);
     const fs::path scratch = fs::temp_directory_path() / ("reefspin-levels-" + std::to_string(::getpid()));
     std::signal(SIGPIPE, SIG_IGN);
 

@@ -74,6 +74,23 @@ TEST(Importer, EveryRingCellLandsOnItsLayerOnce) {
     EXPECT_EQ(ids.size(), 12u + 18u + 24u + 30u);
 }
 
+TEST(Importer, LaterColoursAndTheSplittingAndChangingBallsHaveCodes) {
+    TestLevel tl;
+    struct Case {
+        int code, ballType, colorType;
+    };
+    const Case cases[] = {{17, 0, 7}, {18, 0, 8}, {19, 0, 9}, {20, 0, 10}, {-5, 5, 0}, {-6, 6, 0}};
+    for (const Case& c : cases) {
+        const json out = Convert(tl, {{"numColors", 8}, {"layout", Grid({{3, 5, c.code}})}});
+        ASSERT_EQ(out["BallList"].size(), 1u) << c.code;
+        EXPECT_EQ(out["BallList"][0]["BallType"], c.ballType) << c.code;
+        EXPECT_EQ(out["BallList"][0]["ColorType"], c.colorType) << c.code;
+    }
+    for (int unsupported : {8, 10, 16, 21, -7})
+        EXPECT_FALSE(tl.ConvertLevelText(json{{"numColors", 2}, {"layout", Grid({{3, 5, unsupported}})}}.dump(), 0))
+            << unsupported;
+}
+
 TEST(Importer, GridSizeIsTheWholeSquareRoot) {
     TestLevel tl;
     std::vector<int> g(400, 0);

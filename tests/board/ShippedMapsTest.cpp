@@ -24,15 +24,15 @@ fs::path ShippedAssets() {
     return dir;
 }
 
-TEST(ShippedMaps, EveryLevelOfTheFirstTwoZonesLoadsCleanlyAndFits) {
+TEST(ShippedMaps, EveryLevelLoadsCleanlyAndFits) {
     const fs::path assets = ShippedAssets();
     if (assets.empty()) GTEST_SKIP() << "REEFSPIN_ASSETS is not set";
     FreshWorld();
     StaticDataMgr::ResetForTests();
     Paths::SetAssetDir(assets);
     StaticDataMgr::Instance().LoadData();
-    for (int level = 1; level <= 22; ++level) {
-        for (std::uint64_t seed : {1u, 2u, 3u}) {
+    for (int level = 1; level <= 110; ++level) {
+        for (std::uint64_t seed : {1u, 2u}) {
             Random::Seed(seed);
             SceneObject& obj = World::Create("GameMap");
             GameMap& map = obj.Add<GameMap>();
@@ -46,7 +46,8 @@ TEST(ShippedMaps, EveryLevelOfTheFirstTwoZonesLoadsCleanlyAndFits) {
             EXPECT_LE(map.maxLayer, 3) << "level " << level;
             EXPECT_TRUE(map.GetUnlinkedBalls().empty()) << "level " << level;
             EXPECT_GE(map.GetComboableBallCount(), map.GetBallCount() / 2) << "level " << level;
-            // Room to aim: the cluster's outer edge stays well inside the nearest wall.
+            // Room to aim: the cluster's outer edge stays well inside the nearest wall, and off
+            // the shooter below whichever way it turns.
             float reach = 0;
             map.mBallDic.ForEach([&](const std::string&, Ball* b) {
                 reach = std::max(reach, Vec3::Distance(b->Object().Position(), map.GetCenter()->Position()));
