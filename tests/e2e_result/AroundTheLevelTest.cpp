@@ -166,8 +166,8 @@ TEST_F(AroundTheLevel, WinCeremonyContinuesToLevelTwoWhoseGuidesCloseOnATapAfter
         "wait 1.0\n"
         "expect Game/Result\n" +
         Shot("swim") +  // the fish swim to their stars, the bars are gone
-        "wait 1.5\n" +
-        Shot("stars") +  // the star has popped in; the backdrop darkens
+        "wait 2.5\n" +
+        Shot("stars") +  // the stars (two on this run) have popped in; the backdrop darkens
         "wait 2\n" +
         Shot("panel") +  // the reward numbers and the buttons
         "expect Game/Result\n" +
@@ -182,7 +182,7 @@ TEST_F(AroundTheLevel, WinCeremonyContinuesToLevelTwoWhoseGuidesCloseOnATapAfter
         "tap 360 700\n"
         "wait 0.3\n" +
         Shot("closed") + "expect Game/Game\n";
-    const Outcome r = Play(script, 1, 1);
+    const Outcome r = Play(script, 1, 4);
     ASSERT_EQ(r.status, 0) << r.out;
     const auto lines = StatusLines(r.out);
     ASSERT_GE(lines.size(), 5u) << r.out;

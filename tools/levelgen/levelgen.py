@@ -247,6 +247,30 @@ class Plan:
         return out
 
 
+class HandLevel:
+    """A level drawn by hand in the list form, kept under tools/levelgen/hand."""
+    def __init__(self, level, name):
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "hand", name)) as f:
+            self.data = json.load(f)
+        self.level = level
+        self.queue = self.data["punishmentUpperLimit"]
+        self.punish = self.data["numPunishmentBubbles"]
+
+    def build(self):
+        # Re-centred into this list's grid size.
+        old = self.data["layout"]
+        n = int(math.isqrt(len(old)))
+        c = old.index(-1)
+        r0, j0 = divmod(c, n)
+        grid = [0] * (N * N)
+        for i, v in enumerate(old[: n * n]):
+            r, j = divmod(i, n)
+            grid[(C + r - r0) * N + (C + j - j0)] = v
+        out = {k: v for k, v in self.data.items() if k != "layout"}
+        out["layout"] = grid
+        return out
+
+
 # --- the plans -----------------------------------------------------------------------------
 
 def read_table():
@@ -275,7 +299,7 @@ def zone_specials(z, k, level):
     """Specials of a level and where they sit; none before the level whose tip shows them."""
     sp, where, extra = {}, "outer", {}
     if level == 16:
-        extra["lowFriction"] = True                       # first low friction, plain
+        extra["lowFriction"] = True                       # low friction again after level 10
     if level in (17, 21, 27, 38, 50, 61, 72, 83, 94, 105):
         extra["lowFriction"] = True
     if level == 25:
@@ -375,6 +399,8 @@ def plan_for(level, record):
     if level == 3:   # drop: six arms, each hanging on a neck of one colour
         return Plan(level, rings=3, style="patches", patch=5, spokes=[0, 60, 120, 180, 240, 300], necks=True,
                     note="drop", **common)
+    if level == 10:  # the low-friction breather kept from the first drawing of zone 1
+        return HandLevel(level, "level_10.json")
     ramp = RAMP[k]
     rings = 4 if ramp >= 0.55 else 3
     patch_big = 9 - 0.2 * (z - 1)           # easy zones have big groups
