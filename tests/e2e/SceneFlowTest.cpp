@@ -99,7 +99,8 @@ TEST_F(SceneFlow, ALevelWhoseMapIsMissingOrBrokenIsNeverEntered) {
 TEST_F(SceneFlow, NextFromAWonLevelToAMissingMapStaysOnTheResult) {
     const fs::path assets = AssetsWithFaultyMaps(dir);
     const std::string script = Script(
-        "wait 1.5\nbot 30\nwait 4.5\nexpect Game/Result\n"
+        // Level 1 is won with two stars here: the ceremony takes a second more than with one.
+        "wait 1.5\nbot 30\nwait 6\nexpect Game/Result\n"
         "tap 360 390\nwait 2.5\n"
         "expect Game/Result\n");
     const Result r = RunProgram({"--data-dir", Path("data"), "--assets", assets.string(), "play", "--fixed-dt", "--seed", "7",
