@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <unistd.h>
-#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -16,6 +14,7 @@
 #include "data/StaticDataMgr.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/file/AtomicFile.h"
 #include "platform/Random.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
@@ -42,13 +41,6 @@ const char* SpecialOfKind(int kind) {
         case 8: return "poison";
         default: return nullptr;
     }
-}
-
-bool ReadFile(const fs::path& file, std::string& text) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
 }
 
 // A map value as the map reader takes it: a number, or a text holding one.
@@ -267,8 +259,8 @@ LevelCheckReport LevelCheck::CheckMaps(const LevelCheckOptions& o) {
         } else {
             const LevelData& record = *table.Find(static_cast<std::uint16_t>(level));
             std::string text;
-            if (!ReadFile(file->second[0], text)) {
-                lr.errors.push_back(name + "can't read " + file->second[0].string());
+            if (const FileResult read = ReadWholeFile(file->second[0], text); !read) {
+                lr.errors.push_back(name + read.error);
             } else if (MapFacts f = ReadFacts(text); !f.error.empty()) {
                 lr.errors.push_back(name + "map file " + file->second[0].filename().string() + ": " + f.error);
             } else {

@@ -1,6 +1,5 @@
 #include <CLI/CLI.hpp>
 
-#include <fstream>
 #include <iostream>
 #include <thread>
 #include <unistd.h>
@@ -8,6 +7,7 @@
 #include "app/Commands.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/file/AtomicFile.h"
 #include "platform/sdl/SdlPngFile.h"
 #include "world/LevelChart.h"
 #include "world/LevelCheck.h"
@@ -61,11 +61,8 @@ void AddLevelsCommand(CLI::App& app, GlobalOptions& options) {
         std::cout.flush();
         bool written = true;
         if (!args->json.empty()) {
-            std::ofstream out(args->json, std::ios::binary | std::ios::trunc);
-            out << LevelCheck::ToJson(report);
-            out.close();
-            if (!out) {
-                std::cerr << "reefspin levels check: can't write " << args->json << "\n";
+            if (const FileResult w = WriteFileAtomically(args->json, LevelCheck::ToJson(report)); !w) {
+                std::cerr << "reefspin levels check: " << w.error << "\n";
                 written = false;
             }
         }
