@@ -3,6 +3,8 @@
 #   make test   - install what is missing, build (sanitizers), run every test
 #   make bench  - build and run the benchmarks (release)
 #   make fuzz   - build the fuzz targets with clang's libFuzzer
+#   make fuzz-long - run every fuzz target ten million times, keep the new seeds
+#   make crashloop-long - kill the saving commands a thousand times at random moments (release)
 #   make install PREFIX=DIR - install the game (default /usr/local)
 #   make deb    - build a Debian package in build/release/packages
 JOBS  ?= $(shell nproc)
@@ -12,7 +14,7 @@ ARGS  ?=
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps release debug asan play test bench fuzz install deb clean
+.PHONY: all deps release debug asan play test bench fuzz fuzz-long crashloop-long install deb clean
 
 all: release
 
@@ -55,6 +57,14 @@ bench: release
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREEFSPIN_FUZZ=ON
 	cmake --build build/fuzz -j $(JOBS)
+
+# Ten million executions per target (RUNS=... to change), new seeds merged into fuzz/corpus.
+fuzz-long: fuzz
+	./scripts/fuzz-long.sh build/fuzz $(or $(RUNS),10000000)
+
+crashloop-long: release
+	cmake --build build/release -j $(JOBS) --target reefspin_crashloop
+	./build/release/reefspin_crashloop --bin build/release/reefspin --assets build/release/assets --kills $(or $(KILLS),1000) --seed $(or $(SEED),1)
 
 clean:
 	rm -rf build

@@ -160,6 +160,11 @@ std::string ProgressFile::ToJson(const ProgressSnapshot& s) {
 }
 
 bool ProgressFile::FromJson(std::string_view text, int levelCount, ProgressSnapshot& out, std::string& error) {
+    // The JSON reader takes a NUL byte for the end of the text; nothing may follow the object.
+    if (auto nul = text.find('\0'); nul != std::string_view::npos) {
+        error = "holds a NUL byte at offset " + std::to_string(nul) + ", which is not JSON";
+        return false;
+    }
     json j = json::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded()) {
         error = "is not valid JSON";
