@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string_view>
 #include <fstream>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -183,15 +184,31 @@ std::string TestLevel::GetBallIDByPosition(Vec3 position, Vec3 mCenter) const {
     const float u = offset.x + mCenter.x, v = offset.y + mCenter.y;
     const float dist = Vec2{u - mCenter.x, v - mCenter.y}.Length();
     if (static_cast<double>(distance) * 1.5 * kCentreExitFactor * s > static_cast<double>(dist)) return {};
+    if (!(distance > 0.0f)) return {};
     const float h = distance * 0.5f * s;
-    for (int l = 0; l < numberRow; ++l)
-        for (int p = 0; p < 6; ++p)
-            for (int i = 0; i <= l + 1; ++i) {
-                const Vec3 q = GetBallLocalPosition(l, p, i);
-                if (q.y * s - h <= v - mCenter.y && v - mCenter.y < q.y * s + h && q.x * s - h < u - mCenter.x &&
-                    u - mCenter.x <= q.x * s + h)
-                    return BallID(l, p, i);
-            }
+    const float du = u - mCenter.x, dv = v - mCenter.y;
+    auto inside = [&](int l, int p, int i) {
+        const Vec3 q = GetBallLocalPosition(l, p, i);
+        return q.y * s - h <= dv && dv < q.y * s + h && q.x * s - h < du && du <= q.x * s + h;
+    };
+    // The slots' squares are a slot apart along each side of the hexagon of layer l (radius
+    // distance × (l + 2), sides at 0.866 of it), so only a few layers, and along each side only
+    // the slots next to the point's projection, can hold it. Of those, the first in layer,
+    // phase, index order is the answer, as a walk over every slot would give.
+    const float r = dist / distance;
+    const int lo = std::max(0, static_cast<int>(std::floor(r - 0.75f)) - 3);
+    const int hi = std::min(numberRow - 1, static_cast<int>(std::ceil((r + 0.75f) / 0.8660254f)) - 1);
+    for (int l = lo; l <= hi; ++l)
+        for (int p = 0; p < 6; ++p) {
+            const Vec3 a = GetBallLocalPosition(l, p, 0);
+            const Vec3 b = GetBallLocalPosition(l, p == 5 ? 0 : p + 1, 0);
+            const float ex = b.x - a.x, ey = b.y - a.y;
+            const float len2 = ex * ex + ey * ey;
+            const float t = len2 > 0 ? ((du - a.x) * ex + (dv - a.y) * ey) / len2 : 0.0f;
+            const int near = static_cast<int>(std::lround(t * static_cast<float>(l + 2)));
+            for (int i = std::max(0, near - 1); i <= std::min(l + 1, near + 1); ++i)
+                if (inside(l, p, i)) return BallID(l, p, i);
+        }
     return {};
 }
 
@@ -381,6 +398,12 @@ TestLevel::Result TestLevel::ReadMap() {
         result.listOk = false;
         return result;
     }
+    // The JSON reader stops at a NUL byte; whatever follows it is garbage like any other.
+    if (const auto nul = textLevel.find('\0'); nul != std::string::npos) {
+        Log::Error("TestLevel:" + sourceName + ": a NUL byte at offset " + std::to_string(nul) + " is not JSON");
+        result.listOk = false;
+        return result;
+    }
     json doc = json::parse(textLevel, nullptr, false);
     if (doc.is_discarded()) {
         Log::Error("TestLevel:" + sourceName + ": " + DescribeJsonProblem(textLevel));
@@ -396,6 +419,11 @@ TestLevel::Result TestLevel::ReadMap() {
     for (std::size_t k = 0; k < levels->size(); ++k) {
         const int i = static_cast<int>(k);
         if (i < indexStart || i > indexEnd) continue;
+        if (std::int64_t(i) + numberFrom > std::numeric_limits<std::int32_t>::max() || i + std::int64_t(numberFrom) < 0) {
+            Log::Error("TestLevel:level " + std::to_string(i) + " would be numbered beyond 32 bits");
+            ++result.failed;
+            continue;
+        }
         auto text = ConvertOne(*this, (*levels)[k], i);
         if (!text) {
             ++result.failed;

@@ -56,6 +56,39 @@ TEST(Importer, CellsFindTheirRingSlots) {
     }
 }
 
+// The slot lookup only tries the slots near a point; a walk over every slot of every layer in
+// order must find the same one, for cells of a full grid and for points between the cells.
+TEST(Importer, SlotLookupMatchesAWalkOverEverySlot) {
+    TestLevel tl;
+    const int n = 41;
+    std::vector<int> grid(static_cast<std::size_t>(n * n), 1);
+    grid[static_cast<std::size_t>(20 * n + 20)] = -1;
+    ASSERT_TRUE(tl.ConvertLevel(grid));
+    auto walk = [&](Vec3 at) -> std::string {
+        const Vec2 o = Vec2{at.x, at.y}.Rotated(-30.0f);
+        if (static_cast<double>(tl.distance) * 1.5 * 0.15425145626068115 > static_cast<double>(o.Length())) return {};
+        const float h = tl.distance * 0.5f;
+        for (int l = 0; l < tl.NumberRow(); ++l)
+            for (int p = 0; p < 6; ++p)
+                for (int i = 0; i <= l + 1; ++i) {
+                    const Vec3 q = tl.GetBallLocalPosition(l, p, i);
+                    if (q.y - h <= o.y && o.y < q.y + h && q.x - h < o.x && o.x <= q.x + h)
+                        return TestLevel::BallID(l, p, i);
+                }
+        return {};
+    };
+    int found = 0;
+    for (const auto& cell : tl.Cells()) {
+        for (const Vec3 nudge : {Vec3{0, 0, 0}, Vec3{0.19f, 0.07f, 0}, Vec3{-0.11f, 0.17f, 0}}) {
+            const Vec3 at = cell.position + nudge;
+            const std::string id = tl.GetBallIDByPosition(at, {});
+            ASSERT_EQ(id, walk(at)) << "at " << at.x << "," << at.y;
+            found += !id.empty();
+        }
+    }
+    EXPECT_GT(found, 3000);
+}
+
 TEST(Importer, EveryRingCellLandsOnItsLayerOnce) {
     TestLevel tl;
     std::vector<int> g(121, 5);
