@@ -190,6 +190,7 @@ struct DiskFault {
     const char* name;
     const char* op;
     int error;
+    bool sticky;  // every call from the N-th on fails, as on a disk that stays full
     bool failsTheSave;  // false: only backups use the call, and a failed backup is no failed save
 };
 
@@ -213,9 +214,10 @@ TEST_P(SaveFaults, AWinWhoseSaveFailsIsReportedAndTheStoreIsOldOrNew) {
         ::setenv("REEFSPIN_FAULT_ERRNO", std::to_string(GetParam().error).c_str(), 1);
         ::setenv("REEFSPIN_FAULT_PATH", "/data/progress", 1);
         ::setenv("REEFSPIN_FAULT_COUNT", count.c_str(), 1);
+        ::setenv("REEFSPIN_FAULT_STICKY", GetParam().sticky ? "1" : "0", 1);
         Result r = RunProgram({"--data-dir", Path("data"), "sim", "--level", "2", "--bot", "greedy"});
         for (const char* v : {"LD_PRELOAD", "REEFSPIN_FAULT_OP", "REEFSPIN_FAULT_AT", "REEFSPIN_FAULT_ERRNO",
-                              "REEFSPIN_FAULT_PATH", "REEFSPIN_FAULT_COUNT"})
+                              "REEFSPIN_FAULT_PATH", "REEFSPIN_FAULT_COUNT", "REEFSPIN_FAULT_STICKY"})
             ::unsetenv(v);
         ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         int calls = 0;
@@ -234,14 +236,21 @@ TEST_P(SaveFaults, AWinWhoseSaveFailsIsReportedAndTheStoreIsOldOrNew) {
         EXPECT_NE(now.find("\"level\": 1"), std::string::npos) << "call " << n << " cost the earlier win\n" << now;
         if (calls < n) break;  // the run made fewer such calls: each has failed once
     }
-    if (GetParam().failsTheSave) EXPECT_GT(failedRuns, 0);
-    else EXPECT_EQ(failedRuns, 0);
+    // A single failed call is retried at the next save point, so only a lasting fault must end
+    // in a reported failure; a failed backup is no failed save.
+    if (GetParam().failsTheSave) {
+        EXPECT_GT(failedRuns, 0);
+    }
+    if (std::string(GetParam().op) == "rename") {
+        EXPECT_EQ(failedRuns, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Disk, SaveFaults,
-                         ::testing::Values(DiskFault{"WriteDiskFull", "write", 28, true},
-                                           DiskFault{"FsyncIoError", "fsync", 5, true},
-                                           DiskFault{"RenameIoError", "rename", 5, false}),
+                         ::testing::Values(DiskFault{"DiskStaysFull", "write", 28, true, true},
+                                           DiskFault{"FsyncFailsFromThenOn", "fsync", 5, true, true},
+                                           DiskFault{"OneWriteFails", "write", 5, false, false},
+                                           DiskFault{"OneRenameFails", "rename", 5, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

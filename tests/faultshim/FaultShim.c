@@ -2,7 +2,8 @@
  * whose path holds a given text fail with a given errno, and writes how many such calls the
  * program made to a file at exit, so that a test can fail every call of a save in turn.
  *   REEFSPIN_FAULT_OP=write|fsync|rename  REEFSPIN_FAULT_AT=N  REEFSPIN_FAULT_ERRNO=28
- *   REEFSPIN_FAULT_PATH=progress.db       REEFSPIN_FAULT_COUNT=/tmp/count.txt */
+ *   REEFSPIN_FAULT_PATH=progress.db       REEFSPIN_FAULT_COUNT=/tmp/count.txt
+ *   REEFSPIN_FAULT_STICKY=1: every such call from the N-th on fails (a disk that stays full). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -15,6 +16,7 @@
 static int gOp = -1; /* 0 write, 1 fsync, 2 rename */
 static long gAt = 0, gCalls = 0;
 static int gErrno = EIO;
+static int gSticky = 0;
 static const char* gPath = "";
 
 __attribute__((constructor)) static void Init(void) {
@@ -27,6 +29,8 @@ __attribute__((constructor)) static void Init(void) {
     gErrno = e ? atoi(e) : EIO;
     const char* p = getenv("REEFSPIN_FAULT_PATH");
     gPath = p ? p : "";
+    const char* sticky = getenv("REEFSPIN_FAULT_STICKY");
+    gSticky = sticky && strcmp(sticky, "1") == 0;
 }
 
 __attribute__((destructor)) static void Report(void) {
@@ -52,7 +56,8 @@ static int FdMatches(int fd) {
 /* True when this call is the one to fail. */
 static int Fails(int op, int matches) {
     if (op != gOp || !matches) return 0;
-    if (++gCalls != gAt) return 0;
+    ++gCalls;
+    if (gSticky ? gCalls < gAt : gCalls != gAt) return 0;
     errno = gErrno;
     return 1;
 }
