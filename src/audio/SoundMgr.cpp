@@ -116,7 +116,8 @@ void SoundMgr::PlayMusic(const std::string& sceneName, bool crossFade) {
 void SoundMgr::PlayMusicClip(const std::string& clip, bool crossFade) {
     if (!mInstance) return;
     AudioSource& src = *mInstance->musicSource;
-    if (src.clip == clip && src.IsPlaying()) return;
+    // The same track fading out (the end of a level that goes on after all) is brought back.
+    if (src.clip == clip && src.IsPlaying() && !mInstance->mFadingOut) return;
     Log::Info("Play Music:" + clip);
     // A fade still running would otherwise stop or retune the new track.
     mInstance->StopMusicRoutines();
@@ -131,8 +132,10 @@ void SoundMgr::PlayMusicClip(const std::string& clip, bool crossFade) {
 void SoundMgr::StopMusic(bool fadeOut) {
     if (!mInstance) return;
     mInstance->StopMusicRoutines();
-    if (fadeOut)
+    if (fadeOut) {
+        mInstance->mFadingOut = true;
         mInstance->mMusicRoutines.push_back(StartRoutine(mInstance->Object(), mInstance->FadeOut()));
+    }
     else
         mInstance->musicSource->Stop();
 }
@@ -140,6 +143,7 @@ void SoundMgr::StopMusic(bool fadeOut) {
 void SoundMgr::StopMusicRoutines() {
     for (const RoutineHandle& h : mMusicRoutines) h.Stop();
     mMusicRoutines.clear();
+    mFadingOut = false;
 }
 
 Routine SoundMgr::CrossFade(std::string clip) {
@@ -177,6 +181,7 @@ Routine SoundMgr::FadeOut() {
         co_await NextFrame();
     }
     src.Stop();
+    mFadingOut = false;
 }
 
 }  // namespace rs

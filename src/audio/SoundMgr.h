@@ -74,6 +74,7 @@ private:
     Routine CrossFade(std::string clip);
     Routine FadeOut();
     std::vector<RoutineHandle> mMusicRoutines;
+    bool mFadingOut = false;
     std::uint64_t mSceneListener = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/SoundMgr.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Canvas.h"
@@ -54,6 +55,7 @@ void ScreenSwitchBlackout::Begin(float time, std::function<void()> action) {
     mRunning = true;
     SetAlpha(mFade > 0 ? 0.0f : 1.0f);
     Object().SetActive(true);
+    if (!m_SoundName.empty()) SoundMgr::PlaySoundEffect(m_SoundName, kSoundVolume);
 }
 
 void ScreenSwitchBlackout::SetAlpha(float a) {

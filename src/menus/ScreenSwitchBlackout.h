@@ -4,6 +4,7 @@
 // (1.1 s into a 1.5 s transition), so the scene change behind it is never seen. A request while a
 // transition runs is dropped with its action: double taps on a button never load twice.
 #include <functional>
+#include <string>
 
 #include "platform/math/Vec.h"
 #include "platform/scene/Component.h"
@@ -17,6 +18,9 @@ public:
     static inline ScreenSwitchBlackout* mInstance = nullptr;
     static constexpr Color kMaskColor = Color::Rgb255(20, 35, 105);
     static constexpr int kSortingOrder = 2000;
+    static constexpr float kSoundVolume = 0.5f;
+    // Played as the transition starts.
+    std::string m_SoundName = "Transition";
 
     // Starts a transition of `time` seconds; false when one is already running (the action is
     // then dropped).

@@ -21,8 +21,17 @@ void FlyBall::OnCreate() {
     localScale = Object().LocalScale();
 }
 
+void FlyBall::DetachTail() {
+    if (SceneObject* tail = mTailEffect.Get()) {
+        tail->SetParent(nullptr, true);
+        Pool::ReturnAfter(*tail, 0.5f);
+    }
+    mTailEffect = {};
+}
+
 void FlyBall::Reset() {
     mLastHitWall.clear();
+    DetachTail();
     if (SceneObject* tail = PlayEffects::Show("BallTail", Object().Position(), 0)) {
         tail->SetParent(&Object());
         tail->SetLocalPosition({});
@@ -115,11 +124,7 @@ void FlyBall::MoveStep(float dt) {
             stop.z = p0.z;
             self.SetPosition(stop);
             mVelocity = {};
-            if (SceneObject* tail = mTailEffect.Get()) {
-                tail->SetParent(nullptr, true);
-                Pool::ReturnAfter(*tail, 0.5f);
-                mTailEffect = {};
-            }
+            DetachTail();
             if (mEventDelegate) mEventDelegate->OnFlyBallHitBall(*other, step.Normalized());
             return;
         }

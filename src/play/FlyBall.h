@@ -36,6 +36,8 @@ public:
     void FixedUpdate(float dt) override;
     // One movement step of length dt (the fixed update runs it, then counts the time).
     void MoveStep(float dt);
+    // Lets the trail go: detached, it fades and returns to its pool after 0.5 s.
+    void DetachTail();
 
 private:
     void Reset();

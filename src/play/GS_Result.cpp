@@ -240,10 +240,12 @@ Routine GS_Result::LoseRoutine(std::string reason) {
     if (tip) SlideBack(*tip, {0, kLoseTipDrop}, 0.5f, Ease::OutExpo);
 
     ItemMgr* items = ItemMgr::mInstance;
-    const bool canUseSpin = items && !items->IsItemUseCountCurLevelReachedLimitation(GameConst::SPIN_GAME_ID);
     SetShown(m_Lose_UseSpinItemUI, false);
     SetShown(m_Lose_BuyItemUI, false);
     co_await WaitSeconds(1.0f);
+    // Asked when the offer appears: a spin still cooling down, still locked, or spent for this
+    // level is not offered, so nothing is paid for a wheel that would not turn.
+    const bool canUseSpin = items && SpinCanContinue();
     if (canUseSpin) {
         const int n = items->GetItemCnt(GameConst::SPIN_GAME_ID);
         if (n > 0) {
@@ -315,20 +317,35 @@ void GS_Result::OnCompletedLevel() {
 
 void GS_Result::ReloadGame() { LoadGameScene(); }
 
+bool GS_Result::SpinCanContinue() {
+    if (!ItemMgr::mInstance) return false;
+    const ItemBlock block = ItemMgr::mInstance->Blocker(GameConst::SPIN_GAME_ID);
+    if (block == ItemBlock::None || block == ItemBlock::NoneOwned) return true;
+    Log::Info("GS_Result:No spin to continue with: " + ItemMgr::Describe(block, GameConst::SPIN_GAME_ID));
+    return false;
+}
+
 void GS_Result::OnUseSpinItemToContinue() {
+    if (!ItemMgr::mInstance || !ItemMgr::mInstance->CanUseItem(GameConst::SPIN_GAME_ID)) {
+        SpinCanContinue();  // says why
+        return;
+    }
     if (mStateMachine) mStateMachine->ChangeState("Game", "UseSpinToContinue");
 }
 
 void GS_Result::AddItemSpinAndUse() {
-    if (ItemMgr::mInstance) ItemMgr::mInstance->AddItem(GameConst::SPIN_GAME_ID, 1);
+    if (!SpinCanContinue()) return;
+    ItemMgr::mInstance->AddItem(GameConst::SPIN_GAME_ID, 1);
     OnUseSpinItemToContinue();
 }
 
 void GS_Result::OnClickButtonBuyItemWithGem() {
+    if (!SpinCanContinue()) return;
     Context::BuyWithGem(GameConst::PRICE_ITEM_GEM, [this] { AddItemSpinAndUse(); });
 }
 
 void GS_Result::UseFreeItem() {
+    if (!SpinCanContinue()) return;
     Settings::SetBool(kUseFreeSpinKey, true);
     Settings::Flush();
 }

@@ -85,6 +85,9 @@ public:
     void OnContinueButton();
     void OnCompletedLevel();
     void ReloadGame();
+    // Whether a spin could carry the level on now, owned or not: the spin is open, its cool-down
+    // is over and the level's uses are not spent. Nothing is offered or paid for otherwise.
+    static bool SpinCanContinue();
     void OnUseSpinItemToContinue();
     void AddItemSpinAndUse();
     void OnClickButtonBuyItemWithGem();

@@ -132,7 +132,12 @@ void BuildGameScene() {
     SceneObject& gameObj = World::Create("Game", &logicObj);
     auto& game = gameObj.Add<GS_Game>();
     game.m_Walls = &walls;
-    game.hand = child("Hand", nullptr)->Ref();
+    // The first level's pointing hand, drawn over the board.
+    SceneObject* hand = child("Hand", nullptr);
+    auto& handLook = hand->Add<SpriteRenderer>();
+    handLook.SetSprite("UI/Hand");
+    handLook.sortingOrder = 40;
+    game.hand = hand->Ref();
     game.objectLaser = child("ObjectLaser", nullptr)->Ref();
     game.m_UseSpinTip = child("UseSpinTip", nullptr)->Ref();
     game.m_UseLaserTip = child("UseLaserTip", nullptr)->Ref();

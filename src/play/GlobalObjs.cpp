@@ -28,7 +28,9 @@ SceneObject& GlobalObjs::Create() {
     obj.KeepAcrossScenes();
     obj.Add<GlobalObjs>();
     obj.Add<GlobalData>();
-    obj.Add<ItemMgr>();
+    // The items' pictures: the button icon and the big one of the shop, guides and awards.
+    obj.Add<ItemMgr>().m_ItemSprites = {{ItemMgr::SpinItemID, "UI/ItemSpin", "UI/RewardSpin"},
+                                        {ItemMgr::LaserItemID, "UI/ItemLaser", "UI/RewardLaser"}};
     obj.Add<UnlockMgr>();
     obj.Add<TaskMgr>();
     obj.Add<SoundMgr>();

@@ -66,12 +66,8 @@ void GuideMgr::_ShowGuide(const std::string& guideName, SceneObject* targetObj, 
 
 void GuideMgr::_ShowGuideItem(const std::string& itemName, const std::string& guideContent,
                               const std::string& spriteItem) {
-    // A table guide on screen is replaced, as a newer table guide would replace it: it is not
-    // counted and its chain does not run.
-    if (m_CanvasActive && !mItemGuideShown) {
-        mCurGuideData = nullptr;
-        mFinishAction = nullptr;
-    }
+    // A table guide on screen waits under the card: it keeps its chain and finish action and
+    // comes back when the card is closed.
     ShowOverlay(false);
     m_Title = itemName;
     m_TextTipItem = guideContent;
@@ -83,7 +79,11 @@ void GuideMgr::_CloseGuide() {
     m_CanvasActive = false;
     mPanelGuideShown = false;
     mPanelGuideItemShown = false;
-    if (std::exchange(mItemGuideShown, false)) return;
+    if (std::exchange(mItemGuideShown, false)) {
+        // The table guide that waited under the card is shown again, with a fresh tap guard.
+        if (mCurGuideData) ShowOverlay(true);
+        return;
+    }
     const GuideData* guide = std::exchange(mCurGuideData, nullptr);
     if (!guide) return;
     mGuideFinishCountDic[guide->mGuideName] += 1;

@@ -3,7 +3,9 @@
 // comes from the string table, it may chain to a next guide, may be shown only once, and how
 // often it was closed is saved under "guide:" + name. An item guide is a one-off card (title,
 // text, picture) from the caller. The two kinds are kept apart: closing an item guide never
-// counts, chains or finishes a table guide. Either closes with a tap once shown for over 1 s.
+// counts, chains or finishes a table guide; a table guide showing when a card comes waits under
+// it (with its chain and finish action) and returns when the card closes. Either closes with a
+// tap once shown for over 1 s.
 #include <cstdint>
 #include <functional>
 #include <map>

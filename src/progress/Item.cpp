@@ -1,16 +1,22 @@
 #include "progress/Item.h"
 
 #include "data/ItemData.h"
+#include "data/StaticDataMgr.h"
 #include "progress/IItemEffectTarget.h"
 #include "progress/ItemMgr.h"
 
 namespace rs {
 
-void Item::OnUseItemBegin() {
-    if (!mProtoData) return;
-    mCDLeft = mProtoData->mCDTime;
+const ItemData* Item::Row(int itemID) {
+    const StaticDataMgr* data = StaticDataMgr::mInstance;
+    if (!data || !data->mItemDataMap || itemID < 0 || itemID > 0xffff) return nullptr;
+    return data->GetItemData(static_cast<std::uint16_t>(itemID));
+}
+
+void Item::OnUseItemBegin(const ItemData& row) {
+    mCDLeft = row.mCDTime;
     IItemEffectTarget* play = ItemMgr::PlayState();
-    switch (mProtoData->mItemType) {
+    switch (row.mItemType) {
     case EItemFunctionType::AimingLine:
         mItemEffectTime = 0.0f;
         if (play) {

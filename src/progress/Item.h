@@ -13,10 +13,14 @@ public:
     float mCDLeft = 0.0f;
     float mItemEffectTime = 0.0f;
     std::int32_t mItemUseCntCurLevel = 0;
-    const ItemData* mProtoData = nullptr;  // the static row, none when the table lacks it
 
-    // Starts the cool-down and the item's effect on the level being played.
-    void OnUseItemBegin();
+    // The item's static row, looked up in the tables bound now (never kept: the tables may be
+    // bound, or bound again, after the item was made); none when the table lacks it.
+    const ItemData* ProtoData() const { return Row(mItemID); }
+    // The static row of an item id in the bound tables; none without tables or row.
+    static const ItemData* Row(int itemID);
+    // Starts the cool-down and the item's effect on the level being played, by `row`.
+    void OnUseItemBegin(const ItemData& row);
     void OnUseItemEnd() {}
     // Counts the cool-down and the effect time down by one frame.
     void Tick(float dt);

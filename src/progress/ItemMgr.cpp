@@ -5,19 +5,18 @@
 #include <limits>
 
 #include "data/ItemData.h"
+#include "data/LockData.h"
 #include "data/StaticDataMgr.h"
 #include "platform/Log.h"
 #include "platform/settings/Settings.h"
 #include "events/EventMgr.h"
+#include "progress/UnlockMgr.h"
 #include "services/AnalyticsMgr.h"
 
 namespace rs {
 namespace {
 
-const ItemData* RowOf(int itemID) {
-    if (!StaticDataMgr::mInstance || itemID < 0 || itemID > 0xffff) return nullptr;
-    return StaticDataMgr::mInstance->GetItemData(static_cast<std::uint16_t>(itemID));
-}
+const ItemData* RowOf(int itemID) { return Item::Row(itemID); }
 
 template <typename T>
 bool ParseWhole(std::string_view s, T& out) {
@@ -46,7 +45,6 @@ void ItemMgr::AddItem(int itemID, std::int32_t count) {
     if (!item) {
         Item fresh;
         fresh.mItemID = static_cast<std::uint16_t>(itemID);
-        fresh.mProtoData = RowOf(itemID);
         mItemDataMap.push_back(fresh);
         item = &mItemDataMap.back();
     }
@@ -58,23 +56,66 @@ void ItemMgr::AddItem(int itemID, std::int32_t count) {
 }
 
 bool ItemMgr::UseItem(int itemID) {
-    if (!CanUseItem(itemID)) return false;
+    const ItemBlock block = Blocker(itemID);
+    if (block != ItemBlock::None) {
+        Log::Info("ItemMgr: item " + std::to_string(itemID) + " not used: " + Describe(block, itemID));
+        return false;
+    }
+    // Looked up now: the row and the item are known to exist (Blocker checked both).
+    const ItemData& row = *RowOf(itemID);
     Item* item = FindItem(itemID);
     item->mItemUseCntCurLevel += 1;
     ReduceItemCnt(itemID, 1);
-    item->OnUseItemBegin();
+    item->OnUseItemBegin(row);
     SaveItemData();
     AnalyticsMgr::Use(GetItemNameForAnalyze(itemID), 1, 0.0);
     return true;
 }
 
-bool ItemMgr::CanUseItem(int itemID) const {
-    if (!sPlayState) return false;
-    const Item* item = FindItem(itemID);
-    if (!item) return false;
+bool ItemMgr::CanUseItem(int itemID) const { return Blocker(itemID) == ItemBlock::None; }
+
+ItemBlock ItemMgr::Blocker(int itemID) const {
+    if (!sPlayState) return ItemBlock::NoLevel;
     const ItemData* row = RowOf(itemID);
-    if (!row) return false;
-    return item->mItemCnt >= 1 && item->mCDLeft <= 0.0f && item->mItemUseCntCurLevel < row->mMaxUseCntPerLevel;
+    if (!row) return ItemBlock::NoRecord;
+    if (!sDebugMode && IsItemLocked(itemID)) return ItemBlock::Locked;
+    const Item* item = FindItem(itemID);
+    if (item && item->mItemUseCntCurLevel >= row->mMaxUseCntPerLevel) return ItemBlock::LevelLimit;
+    if (item && item->mCDLeft > 0.0f) return ItemBlock::CoolingDown;
+    if (!item) return ItemBlock::NoItem;
+    if (item->mItemCnt < 1) return ItemBlock::NoneOwned;
+    return ItemBlock::None;
+}
+
+std::string ItemMgr::Describe(ItemBlock block, int itemID) {
+    switch (block) {
+    case ItemBlock::None: return {};
+    case ItemBlock::NoLevel: return "no level is being played";
+    case ItemBlock::NoRecord: return "the item table has no row " + std::to_string(itemID);
+    case ItemBlock::Locked: return "locked until level " + std::to_string(OpensAtLevel(itemID));
+    case ItemBlock::LevelLimit: return "the uses of this level are spent";
+    case ItemBlock::CoolingDown: return "the cool-down still runs";
+    case ItemBlock::NoItem: return "never held";
+    case ItemBlock::NoneOwned: return "none left";
+    }
+    return {};
+}
+
+std::uint16_t ItemMgr::LockOfItem(int itemID) {
+    for (const auto& [id, lock] : kItemLocks)
+        if (id == itemID) return lock;
+    return 0;
+}
+
+bool ItemMgr::IsItemLocked(int itemID) {
+    const std::uint16_t lock = LockOfItem(itemID);
+    return lock != 0 && !UnlockMgr::IsLockOpen(lock);
+}
+
+int ItemMgr::OpensAtLevel(int itemID) {
+    const std::uint16_t lock = LockOfItem(itemID);
+    const LockData* row = lock ? UnlockMgr::FindLock(lock) : nullptr;
+    return row ? static_cast<int>(row->mLockParam1) : 0;
 }
 
 bool ItemMgr::IsItemUseLimit(int itemID) const {
@@ -149,7 +190,6 @@ void ItemMgr::LoadItemData() {
         if (!item) {
             Item fresh;
             fresh.mItemID = e.id;
-            fresh.mProtoData = RowOf(e.id);
             mItemDataMap.push_back(fresh);
             item = &mItemDataMap.back();
         }
@@ -212,6 +252,7 @@ void ItemMgr::OnDestroy() {
 
 void ItemMgr::ResetStatics() {
     mInstance = nullptr;
+    sDebugMode = false;
     sPlayState = nullptr;
 }
 

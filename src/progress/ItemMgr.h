@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/scene/Component.h"
@@ -20,20 +21,45 @@ struct ItemSpriteData {
     std::string m_BigIcon;
 };
 
+// Why an item cannot be used now, in the order the checks are made.
+enum class ItemBlock {
+    None,         // usable
+    NoLevel,      // no level is being played
+    NoRecord,     // the item table has no row for the id
+    Locked,       // the item's lock is still closed
+    LevelLimit,   // the uses of this level are spent
+    CoolingDown,  // the cool-down of the last use still runs
+    NoItem,       // the player never held the item
+    NoneOwned,    // none left
+};
+
 class ItemMgr : public Component {
 public:
     static inline ItemMgr* mInstance = nullptr;
     static constexpr int SpinItemID = 1;
     static constexpr int LaserItemID = 2;
     static constexpr std::string_view kItemDataKey = "ItemData";
+    // While a debug panel is shown, locked items may be used.
+    static inline bool sDebugMode = false;
 
     // Items in the order their ids were first added.
     std::vector<Item> mItemDataMap;
     std::vector<ItemSpriteData> m_ItemSprites;
+    // Item id → the lock row that guards it (the spin opens with lock 6, the laser with lock 7).
+    static constexpr std::pair<int, std::uint16_t> kItemLocks[] = {{SpinItemID, 6}, {LaserItemID, 7}};
 
     void AddItem(int itemID, std::int32_t count);
     bool UseItem(int itemID);
     bool CanUseItem(int itemID) const;
+    // The first reason the item cannot be used now; ItemBlock::None when it can.
+    ItemBlock Blocker(int itemID) const;
+    // The reason in words, for the log and the tips ("" for ItemBlock::None).
+    static std::string Describe(ItemBlock block, int itemID);
+    // The lock that guards the item (0 when none does) and whether it keeps the item closed.
+    static std::uint16_t LockOfItem(int itemID);
+    static bool IsItemLocked(int itemID);
+    // The level from which a locked item opens; 0 when no lock guards it.
+    static int OpensAtLevel(int itemID);
     bool IsItemUseLimit(int itemID) const;
     bool IsItemUseCountCurLevelReachedLimitation(int itemID) const;
     std::int32_t GetItemCnt(int itemID) const;

@@ -25,6 +25,18 @@ bool UnlockMgr::IsUnlocked(std::uint16_t lockID) {
     return it != mInstance->mUnlockStateDic.end() && it->second;
 }
 
+const LockData* UnlockMgr::FindLock(std::uint16_t lockID) {
+    if (!StaticDataMgr::mInstance || !StaticDataMgr::mInstance->mLockDataMap) return nullptr;
+    for (const LockData& row : *StaticDataMgr::mInstance->mLockDataMap)
+        if (row.mID == lockID) return &row;
+    return nullptr;
+}
+
+bool UnlockMgr::IsLockOpen(std::uint16_t lockID) {
+    const LockData* row = FindLock(lockID);
+    return !row || IsOpen(*row);
+}
+
 const LockData* UnlockMgr::GetNextLevelLockData(std::uint16_t startLevel_Exclude, std::uint16_t endLevel_Include) {
     if (!StaticDataMgr::mInstance || !StaticDataMgr::mInstance->mLockDataMap) return nullptr;
     const LockData* best = nullptr;

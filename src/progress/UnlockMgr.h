@@ -18,6 +18,11 @@ public:
 
     static void UpdateLockStates();
     static bool IsUnlocked(std::uint16_t lockID);
+    // The lock row with that id, none when the table has none.
+    static const LockData* FindLock(std::uint16_t lockID);
+    // Whether the lock is open now by the highest passed level; a lock id without a row guards
+    // nothing and reads as open.
+    static bool IsLockOpen(std::uint16_t lockID);
     // The level lock with the smallest level in (startLevel_Exclude, endLevel_Include] that is
     // not reported open; the earlier row on equal levels; none when there is none.
     static const LockData* GetNextLevelLockData(std::uint16_t startLevel_Exclude, std::uint16_t endLevel_Include);

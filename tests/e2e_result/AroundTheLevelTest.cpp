@@ -235,6 +235,8 @@ TEST_F(AroundTheLevel, WinCeremonyContinuesToLevelTwoWhoseGuidesCloseOnATapAfter
 }
 
 TEST_F(AroundTheLevel, LossOffersTheOwnedSpinThenTheFreeOneThenNothingAndEachSpinResumesTheLevel) {
+    // A player on level 10 has passed level 9, where the spin opens.
+    Seed([] { rs::Settings::SetInt("CurPassedLevel", 9); });
     // The reckless bot pushes level 10's cluster into a wall within a few shots.
     const std::string script =
         "wait 1.5\n"
@@ -289,6 +291,7 @@ TEST_F(AroundTheLevel, LossOffersTheOwnedSpinThenTheFreeOneThenNothingAndEachSpi
 
 TEST_F(AroundTheLevel, WithoutAFreeSpinTheLossSellsOneForTwentyGems) {
     Seed([] {
+        rs::Settings::SetInt("CurPassedLevel", 9);  // the spin is open
         rs::Settings::SetString("ItemData", "1,0|2,1");
         rs::Settings::SetBool("UseFreeSpin", true);
         rs::Settings::SetInt("Gem", 25);

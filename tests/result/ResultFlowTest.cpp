@@ -152,6 +152,7 @@ TEST_P(LoseOfferTest, TheOfferFitsTheStock) {
     const OfferCase c = GetParam();
     LoseMap(3);
     START_LEVEL(3);
+    OpenItemLocks();
     ItemMgr& items = *ItemMgr::mInstance;
     items.ReduceItemCnt(GameConst::SPIN_GAME_ID, 100);
     items.AddItem(GameConst::SPIN_GAME_ID, c.spins);
@@ -187,6 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Offers, LoseOfferTest,
 TEST_F(ResultFlowTest, BuyingASpinContinuesTheSameLevelAndTheFreeSpinIsTakenOnce) {
     LoseMap(3);
     START_LEVEL(3);
+    OpenItemLocks();
     ItemMgr& items = *ItemMgr::mInstance;
     items.ReduceItemCnt(GameConst::SPIN_GAME_ID, 100);
     GlobalData::sGem = 30;
@@ -206,6 +208,7 @@ TEST_F(ResultFlowTest, BuyingASpinContinuesTheSameLevelAndTheFreeSpinIsTakenOnce
 TEST_F(ResultFlowTest, NotEnoughGemsForASpinSpendsNothing) {
     LoseMap(3);
     START_LEVEL(3);
+    OpenItemLocks();
     GlobalData::sGem = 5;
     Result()->OnClickButtonBuyItemWithGem();
     ASSERT_NE(MessagePopup::Current(), nullptr);
@@ -216,6 +219,7 @@ TEST_F(ResultFlowTest, NotEnoughGemsForASpinSpendsNothing) {
 TEST_F(ResultFlowTest, ItemButtonsUseTheItemsThenShowTheCoolDownAndTheLimit) {
     LoseMap(3);
     START_LEVEL(3);
+    OpenItemLocks();
     ItemMgr& items = *ItemMgr::mInstance;
     items.AddItem(GameConst::LASER_GAME_ID, 3);
     Button* laser = FindLevelButton("LaserBtn");

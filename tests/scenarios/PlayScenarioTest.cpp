@@ -230,6 +230,7 @@ TEST_F(ScenarioTest, TheCentresBodyTurnsTheClusterInPlaceAndStopsAtALoss) {
     EXPECT_EQ(centre->LocalEuler().z, frozen);
 
     // Continuing releases the turn and the spin wheel drives the body, speeding up every frame.
+    OpenItemLocks();
     ItemMgr::mInstance->AddItem(1, 1);
     Game()->UseSpinToContinue();
     EXPECT_FALSE(body->RotationFrozen());
@@ -283,6 +284,7 @@ TEST_F(ScenarioTest, ContinueWithASpinClearsTheLossAndStripsOuterBalls) {
     const int losing = static_cast<int>(Map().FindSpinLosingBalls().size());
     ASSERT_GT(losing, 0);
     const int before = Map().GetBallCount();
+    OpenItemLocks();
     ItemMgr::mInstance->AddItem(1, 1);
     const int owned = ItemMgr::mInstance->GetItemCnt(1);
     Logic().ChangeState("Game", GS_Game::kUseSpinToContinue);

@@ -3,6 +3,7 @@
 // that fixes the ball size, and map files written by each test; a scratch save folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +94,8 @@ protected:
         World::OpenSceneNow("Game");
         ASSERT_TRUE(RunUntil([] { return Game() && Game()->CanShoot(); }, 600));
     }
+    // Opens the item locks as a player past level 9 would have them (the spin opens at 9).
+    static void OpenItemLocks() { GlobalData::sCurPassedLevel = std::max(GlobalData::sCurPassedLevel, 9); }
     static GS_Game* Game() { return GS_Game::mInstance; }
     static GameMap& Map() { return *Game()->mMap; }
     static GameLogic& Logic() { return *GameLogic::mInstance; }

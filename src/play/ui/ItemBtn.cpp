@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "data/LockData.h"
+#include "data/StringMgr.h"
 #include "menus/Context.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Image.h"
@@ -23,8 +25,31 @@ std::int32_t CountOf(std::int32_t id) { return ItemMgr::mInstance ? ItemMgr::mIn
 void ItemBtn::OnCreate() {
     if (m_CDText) m_CDText->Object().SetActive(false);
     RefreshCount();
-    mIsItemUnlocked = UnlockMgr::IsUnlocked(m_LockID);
+    // The same rule the item stock applies when the item is used.
+    mIsItemUnlocked = UnlockMgr::IsLockOpen(m_LockID);
     if (!mIsItemUnlocked) SetGrey(true);
+    ShowLockLook();
+}
+
+int ItemBtn::OpensAtLevel() const {
+    const LockData* lock = UnlockMgr::FindLock(m_LockID);
+    return lock ? static_cast<int>(lock->mLockParam1) : 0;
+}
+
+std::string ItemBtn::LockedTipText() const {
+    std::string text = StringMgr::GetText(kLockedTip);
+    if (const int level = OpensAtLevel(); level > 0) {
+        if (!text.empty()) text += " ";
+        text += "Opens at level " + std::to_string(level) + ".";
+    }
+    return text;
+}
+
+void ItemBtn::ShowLockLook() {
+    const bool locked = !mIsItemUnlocked && !sDebugMode;
+    if (m_LockMark) m_LockMark->SetActive(locked);
+    if (m_LockLevelText) m_LockLevelText->text = locked ? "Lv " + std::to_string(OpensAtLevel()) : std::string();
+    if (m_CountBadge) m_CountBadge->SetActive(!locked);
 }
 
 void ItemBtn::OnShow() {
@@ -65,7 +90,7 @@ void ItemBtn::OnItemClicked() {
         // A running cool-down, or no level: nothing to say.
         return;
     }
-    ShowTip(kLockedTip);
+    if (m_ItemTip) m_ItemTip->ShowText(LockedTipText());
 }
 
 void ItemBtn::GoToShopItem() { Context::GoToShopItem(); }

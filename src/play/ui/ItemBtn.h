@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/scene/Component.h"
+#include "progress/ItemMgr.h"
 
 namespace rs {
 
@@ -21,8 +22,9 @@ public:
     static constexpr const char* kNoItemsText = "You have no item. Visit the Shop to get some more!";
     static constexpr const char* kUseLimitTip = "达到本关最大使用次数提示";
     static constexpr const char* kLockedTip = "道具未解锁";
-    // While a debug panel is shown, locked buttons work and keep their normal look.
-    static inline bool sDebugMode = false;
+    // While a debug panel is shown, locked buttons work and keep their normal look (the item
+    // stock's own flag, so that the item can then be used too).
+    static inline bool& sDebugMode = ItemMgr::sDebugMode;
 
     std::int32_t m_ItemID = 0;
     std::uint16_t m_LockID = 0;
@@ -30,7 +32,16 @@ public:
     Text* mCountText = nullptr;
     UseItemTip* m_ItemTip = nullptr;
     Image* mItemBtnImage = nullptr;
+    // Shown over a locked button in place of the count: a lock and the level that opens it.
+    SceneObject* m_LockMark = nullptr;
+    Text* m_LockLevelText = nullptr;
+    SceneObject* m_CountBadge = nullptr;
     bool mIsItemUnlocked = true;
+
+    // The level from which this button's item is open (0 when no lock guards it).
+    int OpensAtLevel() const;
+    // The locked tip: the string table's text and the level that opens the item.
+    std::string LockedTipText() const;
 
     void OnItemClicked();
     void GoToShopItem();
@@ -46,6 +57,7 @@ public:
 private:
     void RefreshCount();
     void SetGrey(bool grey);
+    void ShowLockLook();
     void ShowTip(const std::string& strRef);
     bool mGrey = false;
 };

@@ -205,7 +205,13 @@ void BuildItemButton(SceneObject& down, const std::string& name, int itemID, std
     SceneObject& countBg = MakeImage("CountBg", obj, At({1, 0}, {-10, 14}, {46, 40}), Color::Rgb255(200, 40, 60));
     Text* count = MakeText("Count", countBg, RectLayout::Stretch(), "0", 28);
     Text* cd = MakeText("CD", obj, RectLayout::Stretch(), "", 56, kGold);
+    SceneObject& lockMark = MakeImage("LockMark", obj, At({0.5f, 0.5f}, {0, 8}, {64, 64}), Color::Rgb255(230, 230, 240),
+                                      "UI/IconLock");
+    Text* lockLevel = MakeText("LockLevel", lockMark, At({0.5f, 0}, {0, -22}, {110, 36}), "", 26, kGold);
     auto& btn = obj.Add<ItemBtn>();
+    btn.m_LockMark = &lockMark;
+    btn.m_LockLevelText = lockLevel;
+    btn.m_CountBadge = &countBg;
     btn.m_ItemID = itemID;
     btn.m_LockID = lockID;
     btn.m_CDText = cd;

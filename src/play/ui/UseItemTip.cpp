@@ -23,8 +23,10 @@ void UseItemTip::ShowOn(SceneObject& obj) {
 
 void UseItemTip::Show() { Show(m_StringRefName); }
 
-void UseItemTip::Show(const std::string& strRef) {
-    if (m_TipText) m_TipText->text = StringMgr::GetText(strRef);
+void UseItemTip::Show(const std::string& strRef) { ShowText(StringMgr::GetText(strRef)); }
+
+void UseItemTip::ShowText(const std::string& text) {
+    if (m_TipText) m_TipText->text = text;
     if (mShowedCount >= m_MaxShowCount) return;
     ++mShowedCount;
     Hide();

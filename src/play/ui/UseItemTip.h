@@ -25,6 +25,8 @@ public:
     static void ShowOn(SceneObject& obj);
     void Show();
     void Show(const std::string& strRef);
+    // As Show(strRef), with a finished text instead of a string-table reference.
+    void ShowText(const std::string& text);
     void Hide();
     bool Fading() const { return mFade.Running(); }
 
