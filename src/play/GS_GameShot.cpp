@@ -195,7 +195,8 @@ void GS_Game::OnFlyBallHitBall(SceneObject& hitBall, Vec3 hitDir) {
                                            layer, phase, index);
     } else {
         const Vec3 p = flyObj.Position();
-        Log::Error("(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + "):" + id +
+        // A shot whose stopping place has no free slot just goes; that is play, not a fault.
+        Log::Info("(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + "):" + id +
                    " ---Hit ball:" + hitBall.Name());
     }
     if (created) {

@@ -115,6 +115,31 @@ TEST_F(GuideMgrTest, ItemGuidesLeaveTableGuidesAlone) {
     EXPECT_EQ(GuideMgr::FinishCount("B"), 1);  // nor counted again
 }
 
+// A card shown over a table guide lets that guide wait: closing the card brings it back, and
+// closing it then runs its chain and finish action once.
+TEST_F(GuideMgrTest, ACardOverATableGuideKeepsItsChainAndFinish) {
+    Make();
+    int finished = 0;
+    GuideMgr::ShowGuide("A", nullptr, [&] { ++finished; });
+    GuideMgr::ShowGuideItem("SUPER SPIN", "Spin the wheel and remove some outside balls.", "UI/RewardSpin");
+    EXPECT_TRUE(GuideMgr::mInstance->mPanelGuideItemShown);
+    TapLater();  // closes the card
+    ASSERT_TRUE(GuideMgr::IsShowing()) << "the table guide comes back";
+    EXPECT_TRUE(GuideMgr::mInstance->mPanelGuideShown);
+    EXPECT_EQ(GuideMgr::mInstance->m_Text, "Tap a level to play");
+    EXPECT_EQ(GuideMgr::FinishCount("A"), 0) << "the card is not counted for the guide";
+    GuideMgr::mInstance->Tick(0.5f, true);  // a fresh one-second guard
+    EXPECT_TRUE(GuideMgr::IsShowing());
+    TapLater();  // A → B
+    EXPECT_EQ(GuideMgr::mInstance->m_Text, "Collect stars to open zones");
+    EXPECT_EQ(finished, 0);
+    TapLater();
+    EXPECT_FALSE(GuideMgr::IsShowing());
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(GuideMgr::FinishCount("A"), 1);
+    EXPECT_EQ(GuideMgr::FinishCount("B"), 1);
+}
+
 TEST_F(GuideMgrTest, DuplicateNamesStopTheList) {
     AddGuideRow(5, "A", "", 10, false);
     AddGuideRow(6, "Late", "", 10, false);

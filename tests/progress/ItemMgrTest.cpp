@@ -1,4 +1,5 @@
 #include "platform/Log.h"
+#include "progress/GlobalData.h"
 #include "platform/scene/World.h"
 #include "platform/settings/Settings.h"
 #include "progress/IItemEffectTarget.h"
@@ -181,6 +182,55 @@ TEST_F(ItemMgrTest, IconsComeFromTheSpriteList) {
     EXPECT_EQ(ItemMgr::GetItemBigIcon(1), "Items/SpinBig");
     EXPECT_EQ(ItemMgr::GetItemSmallIcon(1), "Items/SpinSmall");
     EXPECT_EQ(ItemMgr::GetItemSmallIcon(2), "");
+}
+
+// The tables may be bound after the stock was loaded (or bound again): a use still finds the
+// item's row, with its effect and cool-down.
+class LateTablesTest : public ProgressTest {};
+
+TEST_F(LateTablesTest, AUseFindsTheRowBoundAfterTheItemWasMade) {
+    ItemMgr& m = World::Create("Items").Add<ItemMgr>();
+    m.AddItem(1, 2);  // no tables bound yet
+    FakePlay play;
+    ItemMgr::SetPlayState(&play);
+    LogCapture log;
+    EXPECT_FALSE(m.UseItem(1)) << "without its row the item is not usable";
+    EXPECT_EQ(m.Blocker(1), ItemBlock::NoRecord);
+    EXPECT_TRUE(log.Contains("no row 1"));
+    EXPECT_EQ(m.GetItemCnt(1), 2) << "and nothing is taken";
+    AddItemRow(1, EItemFunctionType::RotateCenter, 1, 2.0f);
+    BindTables();
+    EXPECT_TRUE(m.UseItem(1));
+    EXPECT_EQ(play.spins, 1);
+    EXPECT_FLOAT_EQ(m.GetItemCD(1), 2.0f);
+    EXPECT_EQ(m.GetItemCnt(1), 1);
+    ItemMgr::SetPlayState(nullptr);
+}
+
+// Why an item cannot be used, in words, and the lock that keeps it closed until its level.
+TEST_F(ItemMgrTest, TheBlockerSaysWhyAndLocksHoldUntilTheirLevel) {
+    AddLockRow(6, ELockType::Item, 9);
+    BindTables();  // again, with the lock
+    ItemMgr& m = Make();
+    m.LoadItemData();
+    ItemMgr::SetPlayState(&play);
+    GlobalData::sCurPassedLevel = 5;
+    EXPECT_EQ(m.Blocker(1), ItemBlock::Locked);
+    EXPECT_EQ(ItemMgr::OpensAtLevel(1), 9);
+    EXPECT_EQ(ItemMgr::Describe(ItemBlock::Locked, 1), "locked until level 9");
+    EXPECT_FALSE(m.UseItem(1));
+    EXPECT_EQ(m.GetItemCnt(1), 1);
+    ItemMgr::sDebugMode = true;  // a debug panel lets locked items be used
+    EXPECT_TRUE(m.CanUseItem(1));
+    ItemMgr::sDebugMode = false;
+    GlobalData::sCurPassedLevel = 8;  // level 9 may be played: the spin is open
+    EXPECT_EQ(m.Blocker(1), ItemBlock::None);
+    EXPECT_TRUE(m.UseItem(1));
+    EXPECT_EQ(m.Blocker(1), ItemBlock::LevelLimit);
+    m.AddItem(2, 0);
+    EXPECT_EQ(m.Blocker(2), ItemBlock::None) << "no lock row guards the laser here";
+    ItemMgr::SetPlayState(nullptr);
+    EXPECT_EQ(m.Blocker(2), ItemBlock::NoLevel);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "menus/ScreenSwitchBlackout.h"
+#include "audio/SoundMgr.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -14,6 +16,7 @@
 #include "progress/GuideMgr.h"
 #include "progress/ItemMgr.h"
 #include "play/ui/ItemBtn.h"
+#include "play/ui/UseItemTip.h"
 #include "play/ui/LevelInterface.h"
 #include "play/ui/ScoreBar.h"
 #include "scenarios/ScenarioFixture.h"
@@ -27,6 +30,7 @@ constexpr int kGreen = 1, kRed = 2;
 class ResultFlowTest : public ScenarioTest {
 protected:
     NullAudioBackend audio;
+    int mPassedLevel = -1;  // the highest passed level the player comes with, when set
     void SetUp() override {
         ScenarioTest::SetUp();
         AudioBackend::Install(&audio);
@@ -64,6 +68,7 @@ protected:
         FreshWorld();                                                   \
         Random::Seed(7);                                                \
         ASSERT_TRUE(GlobalObjs::CreateAndStart());                      \
+        if (mPassedLevel >= 0) GlobalData::sCurPassedLevel = mPassedLevel; \
         GameLogic::LoadLevelData(static_cast<std::uint16_t>(level));    \
         GlobalData::sCurLevel = static_cast<std::uint16_t>(level);      \
         RegisterGameScene();                                            \
@@ -255,6 +260,165 @@ TEST_F(ResultFlowTest, TheGuideOfLevelTwoShowsAndClosesWithATapAfterOneSecond) {
     SceneObject* canvas = World::Find("GuideCanvas");
     ASSERT_NE(canvas, nullptr);
     EXPECT_TRUE(canvas->ActiveSelf());
+}
+
+// --- continues that cannot turn the wheel, locks, music and pictures -------------------------
+
+// The spin's cool-down (10 s) still runs at the loss: no continue is offered, and none of the
+// paths that pay for one takes anything.
+TEST_F(ResultFlowTest, ALossDuringTheSpinsCoolDownOffersNoContinueAndTakesNoPayment) {
+    LoseMap(10);
+    START_LEVEL(10);
+    OpenItemLocks();
+    ItemMgr& items = *ItemMgr::mInstance;
+    items.ReduceItemCnt(GameConst::SPIN_GAME_ID, 100);
+    // A spin used a moment ago: its 10 s cool-down runs through the loss.
+    items.FindItem(GameConst::SPIN_GAME_ID)->mCDLeft = 10.0f;
+    Settings::SetBool("UseFreeSpin", false);
+    GlobalData::sGem = 30;
+    Shoot(0);
+    ASSERT_EQ(Logic().mGameResult, EGameResult::Lose);
+    GS_Result* r = Result();
+    ASSERT_TRUE(RunUntil([&] { return r->mLoseOffersDone; }, 300));
+    ASSERT_GT(items.GetItemCD(GameConst::SPIN_GAME_ID), 0.0f) << "the loss came within the cool-down";
+    EXPECT_FALSE(r->m_Lose_UseSpinItemUI->ActiveSelf());
+    EXPECT_FALSE(r->m_Lose_BuyItemUI->ActiveSelf());
+    // Every way of paying for the continue is refused while the wheel could not turn.
+    r->UseFreeItem();
+    r->AddItemSpinAndUse();
+    r->OnClickButtonBuyItemWithGem();
+    r->OnUseSpinItemToContinue();
+    Frames(5);
+    EXPECT_FALSE(Settings::GetBool("UseFreeSpin", false)) << "the free spin is not taken";
+    EXPECT_EQ(GlobalData::sGem, 30) << "no gems are taken";
+    EXPECT_EQ(items.GetItemCnt(GameConst::SPIN_GAME_ID), 0);
+    EXPECT_EQ(Logic().CurStateName(), "Result");
+    EXPECT_EQ(Logic().mGameResult, EGameResult::Lose);
+    // Entering the level with the continue anyway leaves the loss standing.
+    Logic().ChangeState("Game", GS_Game::kUseSpinToContinue);
+    ASSERT_TRUE(RunUntil([] { return Logic().CurStateName() == "Game"; }, 10));
+    EXPECT_EQ(Logic().mGameResult, EGameResult::Lose);
+    EXPECT_TRUE(RunUntil([] { return Logic().CurStateName() == "Result"; }, 10));
+}
+
+// Level 6 is played before the spin opens (level 9): the lose screen offers no spin, and the
+// buttons of both locked items show a lock with the level that opens them instead of a count.
+TEST_F(ResultFlowTest, LockedItemsAreLockedEverywhereAndSayWhereTheyOpen) {
+    LoseMap(6);
+    mPassedLevel = 5;
+    START_LEVEL(6);
+    ItemMgr& items = *ItemMgr::mInstance;
+    items.AddItem(GameConst::SPIN_GAME_ID, 2);
+    const int spins = items.GetItemCnt(GameConst::SPIN_GAME_ID);
+    struct Case {
+        const char* button;
+        int item;
+        const char* level;
+    } cases[] = {{"SpinBtn", GameConst::SPIN_GAME_ID, "9"}, {"LaserBtn", GameConst::LASER_GAME_ID, "8"}};
+    for (const Case& c : cases) {
+        Button* b = FindLevelButton(c.button);
+        ASSERT_NE(b, nullptr) << c.button;
+        ItemBtn* btn = b->Object().Get<ItemBtn>();
+        EXPECT_FALSE(btn->mIsItemUnlocked) << c.button;
+        ASSERT_NE(btn->m_LockMark, nullptr);
+        EXPECT_TRUE(btn->m_LockMark->ActiveSelf()) << c.button;
+        EXPECT_EQ(btn->m_LockLevelText->text, std::string("Lv ") + c.level);
+        EXPECT_FALSE(btn->m_CountBadge->ActiveSelf()) << "no count on a locked button";
+        EXPECT_NE(btn->LockedTipText().find(std::string("level ") + c.level), std::string::npos) << btn->LockedTipText();
+        EXPECT_FALSE(items.CanUseItem(c.item)) << c.button;
+        EXPECT_EQ(items.Blocker(c.item), ItemBlock::Locked);
+        b->Click();
+        ASSERT_NE(btn->m_ItemTip, nullptr);
+        EXPECT_NE(btn->m_ItemTip->m_TipText->text.find(std::string("level ") + c.level), std::string::npos);
+    }
+    EXPECT_EQ(items.GetItemCnt(GameConst::SPIN_GAME_ID), spins) << "a locked spin is never spent";
+    Shoot(0);
+    ASSERT_EQ(Logic().mGameResult, EGameResult::Lose);
+    GS_Result* r = Result();
+    ASSERT_TRUE(RunUntil([&] { return r->mLoseOffersDone; }, 300));
+    EXPECT_FALSE(r->m_Lose_UseSpinItemUI->ActiveSelf()) << "no Use Spin before level 9";
+    EXPECT_FALSE(r->m_Lose_BuyItemUI->ActiveSelf());
+    r->OnUseSpinItemToContinue();
+    Frames(3);
+    EXPECT_EQ(items.GetItemCnt(GameConst::SPIN_GAME_ID), spins);
+    EXPECT_EQ(Logic().CurStateName(), "Result");
+}
+
+TEST_F(ResultFlowTest, OpenItemsShowTheirCountAndNoLock) {
+    LoseMap(10);
+    mPassedLevel = 9;  // the items open at levels 8 and 9
+    START_LEVEL(10);
+    for (const char* name : {"SpinBtn", "LaserBtn"}) {
+        ItemBtn* btn = FindLevelButton(name)->Object().Get<ItemBtn>();
+        EXPECT_TRUE(btn->mIsItemUnlocked) << name;
+        EXPECT_FALSE(btn->m_LockMark->ActiveSelf()) << name;
+        EXPECT_TRUE(btn->m_CountBadge->ActiveSelf()) << name;
+    }
+}
+
+// After a spin continue the level's music comes back; the blackout plays "Transition".
+TEST_F(ResultFlowTest, TheMusicReturnsAfterASpinContinueAndTheBlackoutSounds) {
+    LoseMap(10);
+    mPassedLevel = 9;  // the items open at levels 8 and 9
+    START_LEVEL(10);
+    ItemMgr::mInstance->AddItem(GameConst::SPIN_GAME_ID, 1);
+    AudioSource& music = *SoundMgr::mInstance->musicSource;
+    music.clip = "Music/Game";
+    music.volume = SoundMgr::kMusicVolume;
+    music.Play();
+    ASSERT_TRUE(music.IsPlaying());
+    Shoot(0);
+    ASSERT_EQ(Logic().mGameResult, EGameResult::Lose);
+    GS_Result* r = Result();
+    ASSERT_TRUE(RunUntil([&] { return r->mLoseOffersDone; }, 300));
+    EXPECT_FALSE(music.IsPlaying()) << "the loss faded the music out";
+    r->OnUseSpinItemToContinue();
+    ASSERT_TRUE(RunUntil([] { return Logic().CurStateName() == "Game"; }, 10));
+    Frames(150);  // 2.5 s
+    EXPECT_TRUE(music.IsPlaying()) << "the level goes on with its track";
+    EXPECT_EQ(music.clip, "Music/Game");
+    EXPECT_NEAR(music.volume, SoundMgr::kMusicVolume, 0.05f);
+
+    audio.ClearRequests();
+    ASSERT_TRUE(ScreenSwitchBlackout::Show(1.5f, {}));
+    bool sounded = false;
+    for (const auto& q : audio.Requests())
+        if (q.clip.find("Transition") != std::string::npos) {
+            sounded = true;
+            EXPECT_NEAR(q.volume, 0.5f, 1e-5f);
+        }
+    EXPECT_TRUE(sounded);
+}
+
+// Every guide card and the first level's hand show a picture that exists.
+TEST_F(ResultFlowTest, EveryGuideCardAndTheHandShowTheirPicture) {
+    // The shipped pictures, beside the fixture's own ball picture.
+    const fs::path shipped = std::getenv("REEFSPIN_ASSETS");
+    for (const char* sub : {"UI", "Balls"})
+        fs::copy(shipped / sub, Paths::AssetDir() / sub, fs::copy_options::recursive | fs::copy_options::skip_existing);
+    for (int level : {8, 9, 34, 45, 56, 89}) {
+        WriteMap(level, MapJson({{kColor, kGreen, 0, 0, 0}}, {kRed, kRed}));
+        START_LEVEL(level);
+        ASSERT_TRUE(GuideMgr::IsShowing()) << level;
+        EXPECT_FALSE(GuideMgr::mInstance->imageItem.empty()) << level << " " << GuideMgr::mInstance->m_Title;
+        Frames(1);
+        SceneObject* pic = World::Find("imageItem");
+        ASSERT_NE(pic, nullptr);
+        EXPECT_FALSE(pic->Get<Image>()->Sprite().empty())
+            << level << ": no picture " << GuideMgr::mInstance->imageItem << " for " << GuideMgr::mInstance->m_Title;
+    }
+    WriteMap(1, MapJson({{kColor, kGreen, 0, 0, 0}}, {kRed, kRed}));
+    START_LEVEL(1);
+    ASSERT_TRUE(RunUntil([] { return Game()->hand && Game()->hand->ActiveSelf(); }, 200));
+    const auto* look = Game()->hand->Get<SpriteRenderer>();
+    ASSERT_NE(look, nullptr) << "the hand has no picture";
+    EXPECT_FALSE(look->SpriteName().empty());
+    // The item buttons and their lock marks.
+    for (const char* name : {"SpinBtn", "LaserBtn", "LockMark"}) {
+        SceneObject* o = World::Find(name);
+        ASSERT_NE(o, nullptr) << name;
+        EXPECT_FALSE(o->Get<Image>()->Sprite().empty()) << name;
+    }
 }
 
 }  // namespace
