@@ -9,6 +9,7 @@
 #include "events/EventMgr.h"
 #include "platform/Log.h"
 #include "platform/loop/Time.h"
+#include "platform/pool/Templates.h"
 #include "platform/routine/Routine.h"
 #include "play/FlyBall.h"
 #include "progress/GameConst.h"
@@ -27,18 +28,31 @@ int TailsOn(const SceneObject& ball) {
     return n;
 }
 
+// Seven red balls round the centre (five of the first ring, two beyond) and a green one on the
+// first ring that stays: a burst of the seven earns the first compliment.
+class ComplimentTest : public ScenarioTest {
+protected:
+    std::vector<Ball*> SevenRedsAroundTheCentre() {
+        std::vector<BallSpec> balls;
+        for (int p = 0; p < 5; ++p) balls.push_back({kColor, kRed, 0, p, 0});
+        balls.push_back({kColor, kRed, 1, 0, 0});
+        balls.push_back({kColor, kRed, 1, 1, 0});
+        balls.push_back({kColor, kGreen, 0, 5, 0});
+        WriteMap(3, MapJson(balls, {kRed, kRed, kRed}));
+        Start(3);
+        std::vector<Ball*> group;
+        for (int p = 0; p < 5; ++p) group.push_back(At(0, p, 0));
+        group.push_back(At(1, 0, 0));
+        group.push_back(At(1, 1, 0));
+        for (Ball* b : group) EXPECT_NE(b, nullptr);
+        return group;
+    }
+};
+
 // A burst of seven earns the first compliment; the turn (and aiming) waits for the compliment's
 // rise of 0.8 s before the new turn begins.
-TEST_F(ScenarioTest, TheTurnEndsOnlyAfterTheComplimentHasRisen) {
-    std::vector<BallSpec> balls;
-    for (int p = 0; p < 6; ++p) balls.push_back({kColor, kRed, 0, p, 0});
-    balls.push_back({kColor, kRed, 1, 0, 0});
-    balls.push_back({kColor, kGreen, 1, 3, 0});
-    WriteMap(3, MapJson(balls, {kRed, kRed, kRed}));
-    Start(3);
-    std::vector<Ball*> group;
-    for (int p = 0; p < 6; ++p) group.push_back(At(0, p, 0));
-    group.push_back(At(1, 0, 0));
+TEST_F(ComplimentTest, TheTurnEndsOnlyAfterTheComplimentHasRisen) {
+    const std::vector<Ball*> group = SevenRedsAroundTheCentre();
     bool turnEnded = false;
     const double start = Time::GameTime();
     double endedAt = -1, lastBallGoneAt = -1;
@@ -47,7 +61,7 @@ TEST_F(ScenarioTest, TheTurnEndsOnlyAfterTheComplimentHasRisen) {
         endedAt = Time::GameTime();
     }));
     ASSERT_TRUE(Game()->mAnimating);
-    ASSERT_TRUE(RunUntil([&] { return At(1, 0, 0) == nullptr; }, 120));
+    ASSERT_TRUE(RunUntil([&] { return At(1, 1, 0) == nullptr; }, 120));
     lastBallGoneAt = Time::GameTime();
     ASSERT_TRUE(RunUntil([&] { return turnEnded; }, 240));
     EXPECT_EQ(Logic().mComplimentCount[0], 1);
@@ -58,30 +72,24 @@ TEST_F(ScenarioTest, TheTurnEndsOnlyAfterTheComplimentHasRisen) {
 }
 
 // A wall contact while the compliment rises is a contact during the burst: it is ignored.
-TEST_F(ScenarioTest, AWallContactDuringTheComplimentDoesNotLose) {
-    std::vector<BallSpec> balls;
-    for (int p = 0; p < 6; ++p) balls.push_back({kColor, kRed, 0, p, 0});
-    balls.push_back({kColor, kRed, 1, 0, 0});
-    balls.push_back({kColor, kGreen, 1, 3, 0});
-    WriteMap(3, MapJson(balls, {kRed, kRed, kRed}));
-    Start(3);
-    std::vector<Ball*> group;
-    for (int p = 0; p < 6; ++p) group.push_back(At(0, p, 0));
-    group.push_back(At(1, 0, 0));
-    Ball* stays = At(1, 3, 0);
+TEST_F(ComplimentTest, AWallContactDuringTheComplimentDoesNotLose) {
+    const std::vector<Ball*> group = SevenRedsAroundTheCentre();
+    Ball* stays = At(0, 5, 0);
     StartRoutine(Game()->Object(), Game()->ComboBalls(group, {}, {}));
-    ASSERT_TRUE(RunUntil([&] { return At(1, 0, 0) == nullptr; }, 120));
+    ASSERT_TRUE(RunUntil([&] { return At(1, 1, 0) == nullptr; }, 120));
     Frames(20);  // a third of a second into the compliment's rise
-    if (At(1, 3, 0) == stays) {
-        stays->mLiveTime = 5;
-        EventMgr::FireEvent("BallHitWall", std::any(stays));
-    }
+    ASSERT_EQ(At(0, 5, 0), stays) << "the green ball stays on the board";
+    stays->mLiveTime = 5;
+    EventMgr::FireEvent("BallHitWall", std::any(stays));
     EXPECT_EQ(Logic().mGameResult, EGameResult::NotYet);
 }
 
 // A board of one ball away from the line of fire: every shot by the centre's middle, before the
 // first burst, stays by the centre at layer 0.
 TEST_F(ScenarioTest, EveryShotAtTheCentreBeforeABurstAttachesNextToIt) {
+    // The shipped ball pictures size the balls and the centre as in the game.
+    fs::copy(fs::path(std::getenv("REEFSPIN_ASSETS")) / "Balls", Paths::AssetDir() / "Balls",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     WriteMap(3, MapJson({{kColor, kGreen, 0, 0, 0}}, {kRed, kRed, kRed}));
     for (int aim = -4; aim <= 4; ++aim) {
         Start(3);
@@ -99,6 +107,8 @@ TEST_F(ScenarioTest, EveryShotAtTheCentreBeforeABurstAttachesNextToIt) {
 TEST_F(ScenarioTest, APooledShotBallCarriesNoTrail) {
     WriteMap(3, MapJson({{kColor, kGreen, 0, 0, 0}}, {kRed, kRed, kRed, kRed, kRed}, 5));
     Start(3);
+    // The trail effect as the level scene has it (a bare object is enough here).
+    Templates::Register("Effects/BallTail", [](SceneObject&) {});
     // Straight up the middle: first the centre takes the shot, then the ball it left there.
     struct Case {
         const char* how;
@@ -110,7 +120,7 @@ TEST_F(ScenarioTest, APooledShotBallCarriesNoTrail) {
         FlyBall* fly = Game()->ShootToward(AimTarget(c.aim));
         ASSERT_NE(fly, nullptr);
         SceneObject& obj = fly->Object();
-        EXPECT_LE(TailsOn(obj), 1) << c.how;
+        EXPECT_EQ(TailsOn(obj), 1) << c.how << ": one trail in flight";
         ASSERT_TRUE(RunUntil([&] { return Game()->mShotsResolved > resolved; }, 1200));
         EXPECT_EQ(Game()->mLastShot.hit, c.how);
         EXPECT_EQ(TailsOn(obj), 0) << Game()->mLastShot.hit;
@@ -122,6 +132,7 @@ TEST_F(ScenarioTest, APooledShotBallCarriesNoTrail) {
         FlyBall* fly = Game()->ShootToward(AimTarget(0));
         ASSERT_NE(fly, nullptr);
         SceneObject& obj = fly->Object();
+        EXPECT_EQ(TailsOn(obj), 1);
         Frames(1);
         Game()->OnFlyballHitWall(obj, 5);
         EXPECT_EQ(Game()->mLastShot.hit, "Wall5");
