@@ -9,6 +9,8 @@
 #include "platform/render/Camera.h"
 #include "play/FlyBall.h"
 #include "play/IFlyBallEventDelegate.h"
+#include "progress/GameConst.h"
+#include "progress/ItemMgr.h"
 #include "scenarios/ScenarioFixture.h"
 
 namespace rs::test {
@@ -178,7 +180,10 @@ TEST_F(FieldTest, AShotInTheAirWhenTheLevelIsLostChangesNothingBehindTheResult) 
         Frames(120);
         EXPECT_EQ(Map().GetBallCount(), 6) << "the shot landed after the loss";
         EXPECT_FALSE(log.Contains("Routine couldn't be started")) << "a hit reached the hidden playing state";
-        // The continue takes the stopped shot back and refills the queue.
+        // The continue takes the stopped shot back and refills the queue (with a spin owned and
+        // open: it opens at level 9).
+        GlobalData::sCurPassedLevel = 9;
+        ItemMgr::mInstance->AddItem(GameConst::SPIN_GAME_ID, 1);
         Logic().ChangeState("Game", "UseSpinToContinue");
         Frames(2);
         EXPECT_EQ(Game()->CurrentFlyBall(), nullptr);
