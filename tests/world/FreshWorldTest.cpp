@@ -38,6 +38,7 @@ TEST(FreshWorld, RestoresAStaticOfEveryFolder) {
     TaskMgr::mInstance = reinterpret_cast<TaskMgr*>(0x30);                // tasks
     TaskAwardPanel::sSpriteButtonInputLayer = TaskAwardPanel::kInputLayer; // tasks
     Context::sJumpToLevelPageAtStartup = true;                            // menus
+    Context::sOpenMenuScene = [] {};                                      // menus
     GameLogic::sLevelID = 77;                                             // play
     Shooter::lastColorBall = EColorType::Red;                             // play
     Shooter::list.push_back({1, 2, 0});                                   // play
@@ -56,6 +57,7 @@ TEST(FreshWorld, RestoresAStaticOfEveryFolder) {
     EXPECT_EQ(TaskMgr::mInstance, nullptr);
     EXPECT_EQ(TaskAwardPanel::sSpriteButtonInputLayer, 0);
     EXPECT_FALSE(Context::sJumpToLevelPageAtStartup);
+    EXPECT_FALSE(Context::sOpenMenuScene);
     EXPECT_EQ(GameLogic::sLevelID, 0);
     EXPECT_EQ(Shooter::lastColorBall, EColorType::Rand);
     EXPECT_TRUE(Shooter::list.empty());
