@@ -1,6 +1,7 @@
 #include "board/MapReader.h"
 
 #include <charconv>
+#include <type_traits>
 #include <cmath>
 #include <cstdint>
 
@@ -136,25 +137,26 @@ std::string MapReader::TextForm(const json& value) {
     return value.dump();
 }
 
-bool MapReader::ParseIntText(const std::string& raw, int& out) {
+namespace {
+// The one reading of a number written as text: blanks around it and a leading '+' allowed, the
+// whole rest a number of the type (a float also finite).
+template <class T>
+bool ParseNumberText(const std::string& raw, T& out) {
     const std::string t = Trim(raw);
     const char* first = t.data();
     const char* last = t.data() + t.size();
     if (first != last && *first == '+') ++first;
     if (first == last) return false;
     auto [ptr, ec] = std::from_chars(first, last, out);
-    return ec == std::errc() && ptr == last;
+    if (ec != std::errc() || ptr != last) return false;
+    if constexpr (std::is_floating_point_v<T>) return std::isfinite(out);
+    return true;
 }
+}  // namespace
 
-bool MapReader::ParseFloatText(const std::string& raw, float& out) {
-    const std::string t = Trim(raw);
-    const char* first = t.data();
-    const char* last = t.data() + t.size();
-    if (first != last && *first == '+') ++first;
-    if (first == last) return false;
-    auto [ptr, ec] = std::from_chars(first, last, out);
-    return ec == std::errc() && ptr == last && std::isfinite(out);
-}
+bool MapReader::ParseIntText(const std::string& raw, int& out) { return ParseNumberText(raw, out); }
+
+bool MapReader::ParseFloatText(const std::string& raw, float& out) { return ParseNumberText(raw, out); }
 
 bool MapReader::ParseBoolText(const std::string& raw, bool& out) {
     std::string t = Trim(raw);

@@ -18,10 +18,6 @@ namespace {
 
 Color gClear = Color::Rgb255(8, 24, 48);
 
-Color Mix(Color a, Color b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
 struct View {
     const Camera& cam;
     float height;
@@ -33,7 +29,7 @@ struct View {
 
 // A ribbon through points: width and colour given per point. Joints use the mean of the two
 // segment normals, which is enough for the gentle bends of aiming lines and trails.
-void Ribbon(const View& v, const std::vector<Vec3>& pts, const std::vector<float>& widths,
+void DrawRibbon(const View& v, const std::vector<Vec3>& pts, const std::vector<float>& widths,
             const std::vector<Color>& colors, DrawCommand& cmd) {
     const std::size_t n = pts.size();
     if (n < 2) return;
@@ -78,47 +74,26 @@ void AddSprite(const View& v, const SpriteRenderer& sr, std::vector<DrawCommand>
     out.push_back(std::move(c));
 }
 
-void AddLine(const View& v, const LineRenderer& lr, std::vector<DrawCommand>& out) {
-    const std::vector<Vec3> pts = lr.WorldPoints();
-    if (pts.size() < 2) return;
-    // Width and colour follow the distance along the line, as a player sees them.
-    std::vector<float> along(pts.size(), 0);
-    for (std::size_t i = 1; i < pts.size(); ++i) along[i] = along[i - 1] + Vec3::Distance(pts[i - 1], pts[i]);
-    const float total = along.back() > 0 ? along.back() : 1.0f;
-    std::vector<float> widths;
-    std::vector<Color> colors;
-    for (float a : along) {
-        const float t = a / total;
-        widths.push_back(lr.startWidth + (lr.endWidth - lr.startWidth) * t);
-        colors.push_back(Mix(lr.startColor, lr.endColor, t));
-    }
+// Lines and trails alike: one ribbon, drawn at depth z.
+void AddRibbon(const View& v, const Ribbon& r, float z, std::vector<DrawCommand>& out) {
+    if (r.points.size() < 2) return;
     DrawCommand c;
     c.kind = DrawKind::Geometry;
-    c.sortingOrder = lr.sortingOrder;
-    c.z = pts.front().z;
-    Ribbon(v, pts, widths, colors, c);
+    c.sortingOrder = r.sortingOrder;
+    c.z = z;
+    DrawRibbon(v, r.points, r.widths, r.colors, c);
     out.push_back(std::move(c));
 }
 
+void AddLine(const View& v, const LineRenderer& lr, std::vector<DrawCommand>& out) {
+    const Ribbon r = lr.ToRibbon();
+    if (r.points.size() >= 2) AddRibbon(v, r, r.points.front().z, out);
+}
+
 void AddTrail(const View& v, const TrailRenderer& tr, double now, std::vector<DrawCommand>& out) {
-    const auto& points = tr.Points();
-    if (points.size() < 2 || tr.time <= 0) return;
-    std::vector<Vec3> pts;
-    std::vector<float> widths;
-    std::vector<Color> colors;
-    for (const auto& p : points) {
-        // 0 at the head, 1 at the end of the trail's life.
-        const float t = std::clamp(static_cast<float>((now - p.time) / tr.time), 0.0f, 1.0f);
-        pts.push_back(p.position);
-        widths.push_back(tr.startWidth + (tr.endWidth - tr.startWidth) * t);
-        colors.push_back(Mix(tr.startColor, tr.endColor, t));
-    }
-    DrawCommand c;
-    c.kind = DrawKind::Geometry;
-    c.sortingOrder = tr.sortingOrder;
-    c.z = pts.back().z;
-    Ribbon(v, pts, widths, colors, c);
-    out.push_back(std::move(c));
+    if (tr.Points().size() < 2 || tr.time <= 0) return;
+    const Ribbon r = tr.ToRibbon(now);
+    AddRibbon(v, r, r.points.back().z, out);
 }
 
 void AddParticles(const View& v, const ParticleEffect& pe, std::vector<DrawCommand>& out) {

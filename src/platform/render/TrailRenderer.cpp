@@ -23,4 +23,16 @@ void TrailRenderer::LateUpdate(float) {
     mPoints.push_back({pos, now});
 }
 
+Ribbon TrailRenderer::ToRibbon(double now) const {
+    std::vector<Vec3> pts;
+    std::vector<float> age;
+    pts.reserve(mPoints.size());
+    age.reserve(mPoints.size());
+    for (const Point& p : mPoints) {
+        pts.push_back(p.position);
+        age.push_back(time > 0 ? std::clamp(static_cast<float>((now - p.time) / time), 0.0f, 1.0f) : 1.0f);
+    }
+    return RibbonFrom(std::move(pts), age, startWidth, endWidth, startColor, endColor, sortingOrder);
+}
+
 }  // namespace rs

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/math/Vec.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/scene/Component.h"
 
 namespace rs {
@@ -29,6 +30,9 @@ public:
     void Clear() { mPoints.clear(); }
     // Oldest first; the last point is the head.
     const std::vector<Point>& Points() const { return mPoints; }
+    // The trail as drawn at game time `now`: width and colour follow each point's age, from the
+    // head (start) to the end of its life (end).
+    Ribbon ToRibbon(double now) const;
 
     void OnShow() override { Clear(); }
     void LateUpdate(float dt) override;
