@@ -95,7 +95,7 @@ void BM_FrameFullClusterWithFlight(benchmark::State& state) {
             SceneObject* obj = GS_Game::CreateAFlyBallObj(EBallType::Color, EColorType::Red, {-30, 25, 0}, "FlyBall");
             FlyBall* fly = obj->Get<FlyBall>();
             fly->StartFly(obj->Position(), obj->Position() + Vec3{1, 0.01f, 0}, &game);
-            game.mFlyBall = fly;
+            game.mFlyBall = obj->Ref();
         }
         if (body) body->SetAngularVelocityZ(1.0f);
         FrameLoop::RunFrames(1);

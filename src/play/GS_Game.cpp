@@ -91,8 +91,8 @@ SceneObject* GS_Game::Center() const {
 }
 
 FlyBall* GS_Game::CurrentFlyBall() const {
-    if (!mFlyBall) return nullptr;
-    return mFlyBall->Object().ActiveInHierarchy() ? mFlyBall : nullptr;
+    SceneObject* obj = mFlyBall.Get();
+    return obj && obj->ActiveInHierarchy() ? obj->Get<FlyBall>() : nullptr;
 }
 
 // --- board loading ----------------------------------------------------------------------------
@@ -102,6 +102,7 @@ void GS_Game::LoadMap() {
     SceneObject& mapObj = World::Create("GameMap");
     mapObj.SetPosition({0, 0, 0});
     mMap = &mapObj.Add<GameMap>();
+    mMapObj = mapObj.Ref();
     mMap->LoadMap(std::to_string(GameLogic::sLevelID));
     mLoaded = true;
     GameLogic::SetMapBallCount(mMap->GetComboableBallCount());
@@ -185,7 +186,7 @@ FlyBall* GS_Game::ShootToward(Vec3 worldPoint) {
     worldPoint.z = 0;
     FlyBall* fly = Shooter::mInstance->ShootABall(worldPoint, this);
     if (fly) {
-        mFlyBall = fly;
+        mFlyBall = fly->Object().Ref();
         ++mShotsFired;
         mLastShot = {};
     }
@@ -237,6 +238,9 @@ void GS_Game::UpdateShootingInput() {
 }
 
 void GS_Game::Update(float) {
+    // Handles that read as gone: the board destroyed, punishment balls pooled by someone else.
+    if (mMap && !mMapObj.Alive()) mMap = nullptr;
+    std::erase_if(mPunishBalls, [](const ObjRef& r) { return !r.Alive(); });
     UpdateShootingInput();
     // A ball that somehow left the field is given up after 5 s.
     FlyBall* fly = CurrentFlyBall();

@@ -33,9 +33,13 @@ public:
     ObjRef m_DownPanelUI;
     ObjRef m_UseSpinTip;
     ObjRef m_UseLaserTip;
-    GameMap* mMap = nullptr;
-    FlyBall* mFlyBall = nullptr;
-    std::vector<PunishBall*> mPunishBalls;
+    GameMap* mMap = nullptr;  // none once its object is gone (checked every frame by mMapObj)
+    ObjRef mMapObj;
+    // The flying ball's object: it goes back to its pool at the end of every flight.
+    ObjRef mFlyBall;
+    // The punishment balls in flight (pooled board-ball objects); a handle that reads as gone
+    // no longer counts.
+    std::vector<ObjRef> mPunishBalls;
     Walls* m_Walls = nullptr;
     ObjRef objectLaser;
     ObjRef hand;

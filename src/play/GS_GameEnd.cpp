@@ -157,7 +157,7 @@ void GS_Game::UseSpinToContinue() {
         ReturnFlyBall();
         if (Shooter::mInstance) Shooter::mInstance->FillQueue();
     }
-    mFlyBall = nullptr;
+    mFlyBall = {};
     if (Logic()) Logic()->mGameResult = EGameResult::NotYet;
     mGameLoseReason.clear();
     FreezeTurn(Center(), false);

@@ -110,7 +110,7 @@ void GS_Game::ReturnFlyBall() {
         fly->Object().SetParent(nullptr, true);
         Pool::Return(fly->Object());
     }
-    mFlyBall = nullptr;
+    mFlyBall = {};
 }
 
 void GS_Game::EndTurnWithoutBurst() {

@@ -236,7 +236,7 @@ void GS_Game::AddPunishBallsAddFillShooter() {
             if (ball) ball->mIsFlyBall = true;
             PunishBall& pb = obj->Get<PunishBall>() ? *obj->Get<PunishBall>() : obj->Add<PunishBall>();
             pb.StartFly(start, flyDir, ball, [this](PunishBall& p, SceneObject* h) { OnPunishBallHitBall(p, h); });
-            mPunishBalls.push_back(&pb);
+            mPunishBalls.push_back(obj->Ref());
             ++sent;
         }
     }
@@ -271,7 +271,7 @@ void GS_Game::OnPunishBallHitBall(PunishBall& punishBall, SceneObject* hitBall) 
         }
     }
     obj.SetLayer(Layers::Ball);
-    std::erase(mPunishBalls, &punishBall);
+    std::erase(mPunishBalls, obj.Ref());
     obj.Remove<PunishBall>();
     obj.SetParent(nullptr, true);
     Pool::Return(obj);

@@ -12,6 +12,8 @@
 #include "platform/pool/Templates.h"
 #include "platform/routine/Routine.h"
 #include "play/FlyBall.h"
+#include "play/PunishBall.h"
+#include "platform/pool/Pool.h"
 #include "progress/GameConst.h"
 #include "scenarios/ScenarioFixture.h"
 
@@ -154,6 +156,29 @@ TEST_F(ScenarioTest, AShotWithoutAFreeSlotIsLoggedAsPlayNotAsAnError) {
     EXPECT_TRUE(log.Contains("---Hit ball:", LogLevel::Info));
     EXPECT_FALSE(log.Contains("---Hit ball:", LogLevel::Error));
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+// Handles, not pointers: a punishment ball pooled under the playing state stops counting (it
+// would otherwise hold aiming forever), and a board destroyed under it reads as none.
+TEST_F(ScenarioTest, ObjectsPooledOrDestroyedUnderThePlayingStateReadAsGone) {
+    WriteMap(3, MapJson({{kColor, kGreen, 0, 0, 0}}, {kRed}, 3, 2));
+    Start(3);
+    Game()->AddPunishBallsAddFillShooter();
+    ASSERT_FALSE(Game()->mPunishBalls.empty());
+    const std::size_t sent = Game()->mPunishBalls.size();
+    SceneObject* first = Game()->mPunishBalls.front().Get();
+    ASSERT_NE(first, nullptr);
+    first->Remove<PunishBall>();
+    Pool::Return(*first);
+    Frames(1);
+    EXPECT_LE(Game()->mPunishBalls.size(), sent - 1);
+    ASSERT_TRUE(RunUntil([] { return Game()->mPunishBalls.empty(); }, 600));
+    EXPECT_TRUE(RunUntil([] { return Game()->CanShoot(); }, 600));
+
+    Game()->mMapObj->Destroy();
+    Frames(1);
+    EXPECT_EQ(Game()->mMap, nullptr);
+    EXPECT_FALSE(Game()->CanShoot());
 }
 
 // --- the settlement of a win ------------------------------------------------------------------
