@@ -70,6 +70,11 @@ void Task::LoadSavedState() {
             Log::Warning("Task:" + mTaskName + ": saved time left is longer than its limit; it is cut to the limit");
             mLeftTime = limit;
         }
+        // A clock that has not started yet has its whole limit.
+        if ((mState == ETaskState::NotTriggered || mState == ETaskState::CanAccept) && mLeftTime <= 0) {
+            Log::Warning("Task:" + mTaskName + ": saved time left of a task not yet running is used up; it gets its limit");
+            mLeftTime = limit;
+        }
         if (mLeftTime > 0 && mState == ETaskState::Accepted) {
             const std::int64_t stamp = Settings::GetInt64(Key(kOffLineTimeKey, mTaskName), 0);
             if (stamp != 0) {
@@ -88,12 +93,16 @@ void Task::LoadSavedState() {
 }
 
 void Task::Save() {
+    Write();
+    Settings::Flush();
+}
+
+void Task::Write() {
     Settings::SetInt(Key(kStateKey, mTaskName), static_cast<int>(mState));
     Settings::SetInt(Key(kStepIndexKey, mTaskName), mCurTaskStepIndex);
     Settings::SetInt64(Key(kLeftTimeKey, mTaskName), static_cast<std::int64_t>(std::llround(mLeftTime * 1000.0)));
     std::int64_t now = CheatResistantClock::NowMillis();
     Settings::SetInt64(Key(kOffLineTimeKey, mTaskName), now != 0 ? now : 1);
-    Settings::Flush();
     mUnsavedClock = 0.0;
 }
 
@@ -156,8 +165,8 @@ void Task::OnEvent(const std::string& eventName, const std::string& eventParam) 
     }
 }
 
-void Task::UpdateTimer(double dt) {
-    if (mState != ETaskState::Accepted || mLeftTime <= 0) return;
+bool Task::UpdateTimer(double dt) {
+    if (mState != ETaskState::Accepted || mLeftTime <= 0) return false;
     mLeftTime -= dt;
     mUnsavedClock += dt;
     if (mLeftTime <= 0) {
@@ -166,8 +175,10 @@ void Task::UpdateTimer(double dt) {
         FireTaskChanged();
         Log::Info("TaskFailed:" + mTaskName);
     } else if (mUnsavedClock >= kLeftTimeSaveInterval) {
-        Save();
+        Write();
+        return true;
     }
+    return false;
 }
 
 const TaskStepData* Task::GetCurStepData() const {

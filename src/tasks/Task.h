@@ -47,12 +47,15 @@ public:
     void LoadSavedState();
     // Writes the four saved values and flushes the store.
     void Save();
+    // Writes them without the flush (the manager flushes the clocks of one frame together).
+    void Write();
 
     bool AcceptTask();
     bool GetTaskAward();
     void OnEvent(const std::string& eventName, const std::string& eventParam);
-    // The clock's step for one frame, while Accepted.
-    void UpdateTimer(double dt);
+    // The clock's step for one frame, while Accepted. True when it wrote its values without
+    // flushing them (the once-a-second save of a running clock).
+    bool UpdateTimer(double dt);
     // Writes the time left if the clock ran since the last save (quitting, going to the background).
     void SaveIfClockRan();
 

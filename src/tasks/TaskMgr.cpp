@@ -6,6 +6,7 @@
 #include "events/EventMgr.h"
 #include "platform/Log.h"
 #include "platform/routine/Routine.h"
+#include "platform/settings/Settings.h"
 #include "tasks/TaskEvents.h"
 
 namespace rs {
@@ -134,8 +135,10 @@ void TaskMgr::Start() {
 void TaskMgr::Update(float dt) {
     // A copy: a failing task's "TaskChanged" makes its listeners ask for (and rebuild) the list.
     const std::vector<Task*> listed = mCurAvailableTaskList;
+    bool wrote = false;
     for (Task* t : listed)
-        if (t->mState == ETaskState::Accepted) t->UpdateTimer(dt);
+        if (t->mState == ETaskState::Accepted) wrote = t->UpdateTimer(dt) || wrote;
+    if (wrote) Settings::Flush();  // one flush a second for all running clocks
     updateTime += dt;
     if (updateTime >= kUpdateInterval) {
         UpdateTaskStates();

@@ -212,6 +212,7 @@ TEST_F(TaskTest, OfflineTimeIsSubtractedAtLoad) {
         {"closed exactly the time left", 3000, S::Accepted, 1.0},
         {"stamp in the future", -7200, S::Accepted, 3000},
         {"not accepted: the clock did not run", 600, S::NotTriggered, 3000},
+        {"not accepted and used up: the whole limit", 600, S::NotTriggered, 3600},
     };
     AddStep("Timed", "Go", "", "Done", "", 60);
     for (const Case& c : cases) {
@@ -220,7 +221,7 @@ TEST_F(TaskTest, OfflineTimeIsSubtractedAtLoad) {
         CheatResistantClock::SetTimeSource(time);
         const std::int64_t now = CheatResistantClock::NowMillis();
         Settings::SetInt("Task:mState:Timed", static_cast<int>(c.savedState));
-        Settings::SetInt64("Task:mLeftTime:Timed", 3000 * 1000);
+        Settings::SetInt64("Task:mLeftTime:Timed", c.expectLeft == 3600 ? 0 : 3000 * 1000);
         Settings::SetInt64("Task:offLineTime:Timed", now - static_cast<std::int64_t>(c.closedSeconds * 1000));
         Start();
         EXPECT_NEAR(TaskNamed("Timed").mLeftTime, c.expectLeft, 0.2);

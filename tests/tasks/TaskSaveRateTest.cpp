@@ -11,6 +11,7 @@ TEST_F(TaskTest, RunningClockFlushesTheStoreAboutOnceASecond) {
     ScratchDir dir;
     ASSERT_TRUE(Settings::Open(dir / "progress.db"));
     AddStep("Timed", "GameStart", "", "LevelPassed", "8", 60);
+    AddStep("AlsoTimed", "GameStart", "", "LevelPassed", "9", 30);  // two clocks share the flush
     Start();
     TaskMgr::OnEvent("GameStart", "");
     ASSERT_EQ(TaskNamed("Timed").mState, ETaskState::Accepted);
@@ -30,6 +31,7 @@ TEST_F(TaskTest, RunningClockFlushesTheStoreAboutOnceASecond) {
     ASSERT_TRUE(Settings::Open(dir / "progress.db"));
     EXPECT_GE(Settings::GetInt64("Task:mLeftTime:Timed"), std::int64_t((3600 - 10.0) * 1000));
     EXPECT_LE(Settings::GetInt64("Task:mLeftTime:Timed"), std::int64_t((3600 - 9.0) * 1000));
+    EXPECT_LE(Settings::GetInt64("Task:mLeftTime:AlsoTimed"), std::int64_t((1800 - 9.0) * 1000));
     Settings::ResetStatics();
 }
 
