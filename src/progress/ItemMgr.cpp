@@ -58,7 +58,9 @@ void ItemMgr::AddItem(int itemID, std::int32_t count) {
 bool ItemMgr::UseItem(int itemID) {
     const ItemBlock block = Blocker(itemID);
     if (block != ItemBlock::None) {
-        Log::Info("ItemMgr: item " + std::to_string(itemID) + " not used: " + Describe(block, itemID));
+        // A missing row is a fault of the shipped tables; the other reasons are play.
+        Log::Write(block == ItemBlock::NoRecord ? LogLevel::Warning : LogLevel::Info,
+                   "ItemMgr: item " + std::to_string(itemID) + " not used: " + Describe(block, itemID));
         return false;
     }
     // Looked up now: the row and the item are known to exist (Blocker checked both).

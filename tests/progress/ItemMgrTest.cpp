@@ -196,7 +196,7 @@ TEST_F(LateTablesTest, AUseFindsTheRowBoundAfterTheItemWasMade) {
     LogCapture log;
     EXPECT_FALSE(m.UseItem(1)) << "without its row the item is not usable";
     EXPECT_EQ(m.Blocker(1), ItemBlock::NoRecord);
-    EXPECT_TRUE(log.Contains("no row 1"));
+    EXPECT_TRUE(log.Contains("item 1 not used: the item table has no row 1", LogLevel::Warning));
     EXPECT_EQ(m.GetItemCnt(1), 2) << "and nothing is taken";
     AddItemRow(1, EItemFunctionType::RotateCenter, 1, 2.0f);
     BindTables();
