@@ -406,6 +406,7 @@ TEST_F(ResultFlowTest, EveryGuideCardAndTheHandShowTheirPicture) {
         ASSERT_NE(pic, nullptr);
         EXPECT_FALSE(pic->Get<Image>()->Sprite().empty())
             << level << ": no picture " << GuideMgr::mInstance->imageItem << " for " << GuideMgr::mInstance->m_Title;
+        EXPECT_FLOAT_EQ(pic->Get<Image>()->color.a, 1.0f) << level << ": the picture is drawn faded";
     }
     WriteMap(1, MapJson({{kColor, kGreen, 0, 0, 0}}, {kRed, kRed}));
     START_LEVEL(1);

@@ -10,6 +10,9 @@
 #include "play/ui/UiWorld.h"
 
 namespace rs {
+namespace {
+constexpr Color kNoPicture = Color::Rgb255(255, 255, 255, 40);
+}  // namespace
 
 GuideOverlay& GuideOverlay::Build() {
     // The driver stays active; only the canvas it shows comes and goes.
@@ -34,7 +37,7 @@ GuideOverlay& GuideOverlay::Build() {
     title.Get<Text>()->shadow = true;
     g.m_Title = title.Get<Text>();
     SceneObject& pic = UiFactory::CreatePanel("imageItem", card, RectLayout::At({0.5f, 1}, {0.5f, 1}, {0, -110}, {220, 220}),
-                                              Color::Rgb255(255, 255, 255, 40));
+                                              kNoPicture);
     g.imageItem = pic.Get<Image>();
     g.imageItem->preserveAspect = true;
     g.m_TextTipItem =
@@ -62,6 +65,8 @@ void GuideOverlay::Sync() {
     if (imageItem && mShownSprite != mgr->imageItem) {
         mShownSprite = mgr->imageItem;
         UiWorld::SetPicture(*imageItem, mShownSprite);
+        // The faint plate is only the place of a missing picture; a picture shows in full.
+        imageItem->color = imageItem->Sprite().empty() ? kNoPicture : Color::White();
     }
 }
 
