@@ -173,7 +173,7 @@ class Plan:
         self.note = kw.get("note", "")
 
     def build(self):
-        rng = random.Random(7919 * self.level + 17)
+        rng = random.Random(7919 * self.level + 17 + 104729 * VARIANT.get(self.level, 0))
         # Ring 3 only where its cells sit well inside the wall circle (and above the shooter's
         # launch point whichever way the cluster turns): the two middle cells of each side.
         board = {(ring, dr, dq): 0 for (ring, dr, dq, _) in cells(self.rings)
@@ -286,9 +286,13 @@ RAMP = [0.0, 0.15, 0.3, 0.4, 0.5, 0.6, 0.7, 0.85, 1.0, 0.1, 0.75]
 # punishment waves: the bigger boards get a partial fourth ring that fills up zone by zone.
 MAX_RINGS = 4
 RIM_REACH = 4.45  # grid cells from the centre
+# Another draw of a level's layout where the first one played badly in the validator's runs.
+VARIANT = {106: 2, 108: 2}
+# Group sizes set zone by zone after the validator's runs.
+PATCH_TRIM = {5: 0.8, 6: -0.1, 7: 0.0, 8: 0.5, 9: -0.6}
 # Punishment balls per wave, zone by zone (one more on a zone's two hardest levels).
 PUNISH = {1: 1, 2: 2, 3: 2, 4: 2, 5: 2, 6: 2, 7: 2, 8: 2, 9: 2, 10: 3}
-RIM = {1: 0.3, 2: 0.4, 3: 0.5, 4: 0.5, 5: 0.5, 6: 0.5, 7: 0.6, 8: 0.6, 9: 0.6, 10: 0.6}
+RIM = {1: 0.3, 2: 0.4, 3: 0.5, 4: 0.5, 5: 0.4, 6: 0.6, 7: 0.6, 8: 0.6, 9: 0.9, 10: 1.0}
 
 
 # The level where each special first appears; set pieces keep the newest ones.
@@ -321,7 +325,7 @@ def zone_specials(z, k, level):
     elif level in (46, 47, 48):
         sp[STONE] = 6 + 2 * (level - 45); where = "any"
     elif z == 5:
-        sp[STONE] = 4; sp[ICE] = 4; where = "any"
+        sp[STONE] = 3; sp[ICE] = 2; where = "any"
     if level == 51:
         sp[CHANGE] = 2                                    # first colour-changing balls
     elif level in (52, 54, 55):
@@ -339,15 +343,16 @@ def zone_specials(z, k, level):
     if z == 7:
         sp.update({ICE: 4, STONE: 3})
         if k in (2, 5, 8): sp[BOMB] = 2
-        if k in (3, 6, 10): sp[SPLIT] = 1
+        if k in (3, 10): sp[SPLIT] = 1
         if k in (4, 7, 10): sp[CHANGE] = 2
         where = "any"
     if z == 8:
-        sp.update({ICE: 4, STONE: 4, BOMB: 2})
-        if k in (1, 4, 8, 10): sp[SPLIT] = 2
+        sp.update({ICE: 3, STONE: 3})
+        if k in (2, 5, 8, 10): sp[BOMB] = 1
+        if k in (1, 4): sp[SPLIT] = 1
         if k in (2, 5, 7, 10): sp[CHANGE] = 3
-        if k in (3, 6, 10): sp[ICYBOMB] = 2
-        if k in (0, 5, 9): extra["randomShare"] = {"iceProbability": 0.2, "rockProbability": 0.1}; sp[RANDOM] = 10
+        if k in (3, 10): sp[ICYBOMB] = 1
+        if k in (6, 9): sp[RANDOM] = 8
         where = "any"
     if level == 89:
         sp = {POISON: 2}                                  # the poison tip level
@@ -356,16 +361,16 @@ def zone_specials(z, k, level):
         sp = {POISON: 2 + (level - 89), ICE: 3}
         where = "outer"
     elif z == 9:
-        sp.update({ICE: 4, STONE: 4, BOMB: 2, POISON: 2})
-        if k in (4, 7): sp[SPLIT] = 2
+        sp.update({ICE: 3, STONE: 3, POISON: 1})
+        if k in (2, 5, 8): sp[BOMB] = 1
         if k in (5, 8, 10): sp[CHANGE] = 3
         where = "any"
     if z == 10:
-        sp.update({ICE: 5, STONE: 4, BOMB: 2, POISON: 2})
-        if k in (1, 4, 7, 10): sp[SPLIT] = 2
+        sp.update({ICE: 4, STONE: 3, BOMB: 1, POISON: 2})
+        if k in (1, 4): sp[SPLIT] = 1
         if k in (2, 5, 8, 10): sp[CHANGE] = 3
         if k in (3, 6, 10): sp[ICYBOMB] = 2
-        if k in (0, 6): extra["randomShare"] = {"iceProbability": 0.2, "skullProbability": 0.05}; sp[RANDOM] = 12
+        if k == 0: extra["randomShare"] = {"iceProbability": 0.2, "skullProbability": 0.05}; sp[RANDOM] = 12
         where = "any"
     if z >= 7 and k not in (0, 1, 2, 3) or z >= 9:
         # Late zones mix many kinds, a few of each.
@@ -376,6 +381,12 @@ def zone_specials(z, k, level):
             sp = {c: sp[c] for c in keep}
         if level in (89, 90, 91, 92):
             sp[POISON] = {89: 2, 90: 3, 91: 3, 92: 4}[level]
+    if extra.get("lowFriction"):
+        # A loose cluster is hard enough to aim at: no bombs on it.
+        sp.pop(BOMB, None)
+        sp.pop(POISON, None)
+        if len(sp) > 2:
+            sp = {c: sp[c] for c in sorted(sp, key=lambda c: -FIRST_SEEN.get(c, 0))[:2]}
     if k == 10 and z >= 5:
         # A set piece is about its shape: the zone's newest ideas only, a few of each.
         keep = sorted(sp, key=lambda c: -FIRST_SEEN.get(c, 0))[:2]
@@ -403,7 +414,7 @@ def plan_for(level, record):
         return HandLevel(level, "level_10.json")
     ramp = RAMP[k]
     rings = 4 if ramp >= 0.55 else 3
-    patch_big = 9 - 0.2 * (z - 1)           # easy zones have big groups
+    patch_big = 9 - 0.2 * (z - 1) + PATCH_TRIM.get(z, 0)  # easy zones have big groups
     patch = max(4, int(round(patch_big - 2.0 * ramp)))
     sp, where, extra = zone_specials(z, k, level)
     kw = dict(rings=rings, patch=patch, specials=sp, where=where, **common)
@@ -437,6 +448,10 @@ def write_table(table):
 
 
 def main():
+    for arg in sys.argv[1:]:
+        # level=variant, to try other draws
+        level, variant = arg.split("=")
+        VARIANT[int(level)] = int(variant)
     table = read_table()
     zones = {}
     for level in range(1, LEVELS + 1):
