@@ -14,7 +14,18 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     namespace fs = std::filesystem;
     rs::Log::SetConsoleEnabled(false);
-    static const fs::path dir = fs::temp_directory_path() / ("reefspin_fuzz_settings_" + std::to_string(::getpid()));
+    // In memory where the system offers it: a store's open and save sync to disk.
+    static const fs::path dir = [] {
+        std::error_code e;
+        const fs::path base = fs::is_directory("/dev/shm", e) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        const fs::path d = base / ("reefspin_fuzz_settings_" + std::to_string(::getpid()));
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(fs::path("/dev/shm") / ("reefspin_fuzz_settings_" + std::to_string(::getpid())), ignored);
+            fs::remove_all(fs::temp_directory_path() / ("reefspin_fuzz_settings_" + std::to_string(::getpid())), ignored);
+        });
+        return d;
+    }();
     std::error_code ec;
     fs::remove_all(dir, ec);
     fs::create_directories(dir);

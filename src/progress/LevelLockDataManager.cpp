@@ -1,6 +1,7 @@
 #include "progress/LevelLockDataManager.h"
 
 #include <fstream>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -28,7 +29,17 @@ std::optional<std::vector<int>> LevelLockDataManager::ReadFile(const std::filesy
         error = "cannot be read";
         return std::nullopt;
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return Parse(text, error);
+}
+
+std::optional<std::vector<int>> LevelLockDataManager::Parse(std::string_view text, std::string& error) {
+    // The JSON reader takes a NUL byte for the end of the text.
+    if (text.find('\0') != std::string_view::npos) {
+        error = "holds a NUL byte, which is not JSON";
+        return std::nullopt;
+    }
+    nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         error = "is not a JSON object";
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rs {
@@ -14,6 +15,8 @@ public:
     static const std::vector<int>& starUnlock();
     // Reads a thresholds file; none, with the problem in `error`, when it is not usable.
     static std::optional<std::vector<int>> ReadFile(const std::filesystem::path& file, std::string& error);
+    // The same from the file's text.
+    static std::optional<std::vector<int>> Parse(std::string_view text, std::string& error);
     // Tests set their own thresholds.
     static void SetStarUnlock(std::vector<int> thresholds);
     static void ResetStatics();
