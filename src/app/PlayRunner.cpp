@@ -63,6 +63,7 @@ int RunPlay(const PlayOptions& o) {
     WindowSession session;
     if (int rc = session.Open(o, noDisplay)) return rc;
     OpenFirstScene(o, checked->firstScene);
+    session.TellLostProgress();
 
     std::unique_ptr<ScriptPlayer> player = MakePlayer(o, *checked);
     const bool scripted = checked->script.has_value();

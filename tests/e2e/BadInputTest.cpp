@@ -186,6 +186,31 @@ TEST_F(BadInput, ALostKeyIsToldAndTheStoreIsKept) {
     EXPECT_EQ(RunProgram({"--data-dir", Path("data"), "progress", "show"}).status, 0);
 }
 
+TEST_F(BadInput, ALostKeyIsToldInTheWindowAndTheGameEndsWithOne) {
+    fs::remove(dir / "data" / "progress.key");
+    const std::string shot = Path("told.png");
+    Result r = RunProgram({"--data-dir", Path("data"), "play", "--fixed-dt", "--frames", "30", "--screenshot", shot});
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("could not be recovered"), std::string::npos) << r.out;
+    // The message dims the level behind it: the same level opened again (the store sound now,
+    // nothing to tell) is brighter.
+    const std::string calm = Path("calm.png");
+    Result again = RunProgram({"--data-dir", Path("data"), "play", "--fixed-dt", "--frames", "30", "--screenshot", calm});
+    EXPECT_EQ(again.status, 0) << again.out;
+    auto told = png::Read(shot), plain = png::Read(calm);
+    ASSERT_TRUE(told && plain);
+    auto brightness = [](const png::Image& img) {
+        double sum = 0;
+        for (int y = 0; y < img.height; y += 8)
+            for (int x = 0; x < img.width; x += 8) {
+                const std::uint32_t p = img.Pixel(x, y);
+                sum += ((p >> 24) & 0xff) + ((p >> 16) & 0xff) + ((p >> 8) & 0xff);  // red, green, blue
+            }
+        return sum;
+    };
+    EXPECT_LT(brightness(*told), brightness(*plain) * 0.8);
+}
+
 struct DiskFault {
     const char* name;
     const char* op;

@@ -55,16 +55,16 @@ int WindowSession::Open(const PlayOptions& o, bool noDisplay) {
         return 1;
     }
     mGame = true;
-    // Progress that could not be recovered is told in the window too.
-    if (mStore && !Settings::Problem().empty()) {
-        mLostProgress = true;
-        std::cerr << "reefspin play: " << Settings::Problem() << "\n";
-        MessagePopup::Show("Progress", Settings::Problem(), "OK");
-    }
+    mLostProgress = mStore && !Settings::Problem().empty();
+    if (mLostProgress) std::cerr << "reefspin play: " << Settings::Problem() << "\n";
     // A level opened at once is built before the lock states' delayed first refresh; its item
     // buttons would read every item as locked.
     UnlockMgr::UpdateLockStates();
     return 0;
+}
+
+void WindowSession::TellLostProgress() {
+    if (mLostProgress) MessagePopup::Show("Progress", Settings::Problem(), "OK");
 }
 
 void WindowSession::InstallFrameHooks(ScriptPlayer* script) {

@@ -25,6 +25,8 @@ public:
 
     // Opens it all; 0, or the exit status after printing what failed (what was opened is closed).
     int Open(const PlayOptions& options, bool noDisplay);
+    // Progress that could not be recovered at the start is told in a message over the scene.
+    void TellLostProgress();
     // Input: the device's events, then the script's (when given), then the interface. Render:
     // the frame, the pictures asked for, then the present.
     void InstallFrameHooks(ScriptPlayer* script);

@@ -95,6 +95,9 @@ void RemoveStaleTemporaries(const fs::path& dbPath) {
     }
 }
 
+// Messages for the player name the store's files, not the folders they sit in.
+std::string Name(const fs::path& p) { return p.filename().string(); }
+
 struct Found {
     fs::path path;
     Scan scan;
@@ -176,8 +179,8 @@ bool Recover(State& s, bool freshKey) {
             what = "; " + Restore(s, *backup);
         } else {
             what = "; no backup " + Settings::BackupPathFor(path).string() + " to restore; starting empty";
-            s.problem = "Saved progress could not be recovered: " + path.string() + " is damaged (" + main.error +
-                        "); it is kept as " + aside.string();
+            s.problem = "Saved progress could not be recovered: " + Name(path) + " is damaged (" + main.error +
+                        "); it is kept as " + Name(aside);
         }
         Log::Error("Settings: " + path.string() + " is not a sound database (" + main.error + "); moved it to " +
                    aside.string() + what);
@@ -187,7 +190,7 @@ bool Recover(State& s, bool freshKey) {
     // A sound file with values that do not open: a changed key, or damage to single values.
     const fs::path aside = KeepCopyWithKey(path, keyPath);
     const std::string kept = aside.empty() ? std::string("no copy could be kept")
-                                           : "a copy and its key are kept as " + aside.string();
+                                           : "a copy and its key are kept as " + Name(aside);
     auto backup = WholeBackup(path, s.key);
     if (main.values.empty()) {
         s.clearAll = true;  // nothing of it can be read; the next flush starts the file anew
@@ -195,9 +198,9 @@ bool Recover(State& s, bool freshKey) {
             Log::Error("Settings: no value of " + path.string() + " opens with the key " + keyPath.string() + "; " +
                        kept + "; " + Restore(s, *backup));
         } else {
-            s.problem = "Saved progress could not be recovered: the values in " + path.string() +
-                        " do not open with the key " + keyPath.string() + "; " + kept;
-            Log::Error("Settings: " + s.problem);
+            s.problem = "Saved progress could not be recovered: the values in " + Name(path) +
+                        " do not open with the key " + Name(keyPath) + "; " + kept;
+            Log::Error("Settings: " + s.problem + " (in " + path.parent_path().string() + ")");
         }
         return true;
     }
@@ -220,9 +223,9 @@ bool Recover(State& s, bool freshKey) {
     }
     std::string names;
     for (const auto& k : lost) names += (names.empty() ? "\"" : ", \"") + k + "\"";
-    s.problem = "Saved progress could not be fully recovered: the saved value of " + names + " in " + path.string() +
+    s.problem = "Saved progress could not be fully recovered: the saved value of " + names + " in " + Name(path) +
                 " is damaged; " + kept;
-    Log::Error("Settings: " + s.problem);
+    Log::Error("Settings: " + s.problem + " (in " + path.parent_path().string() + ")");
     return true;
 }
 
