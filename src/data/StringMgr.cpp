@@ -1,6 +1,9 @@
 #include "data/StringMgr.h"
 
+#include <cstdlib>
+
 #include "data/StaticDataMgr.h"
+#include "platform/settings/Settings.h"
 
 namespace rs {
 namespace {
@@ -15,8 +18,33 @@ std::optional<std::string> TextOf(const StringsData& row, StringMgr::ELanguage l
 
 void StringMgr::EnsureInitialized() {
     if (mInitialized) return;
-    mLanguage = ELanguage::English;
     mInitialized = true;
+    const int saved = Settings::GetInt(kLanguageKey, -1);
+    if (saved >= 0 && saved <= static_cast<int>(ELanguage::T_Chinese)) {
+        mLanguage = static_cast<ELanguage>(saved);
+        return;
+    }
+    mLanguage = LanguageForLocale(SystemLocale());
+}
+
+std::string StringMgr::SystemLocale() {
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* v = std::getenv(var); v && *v) return v;
+    return {};
+}
+
+StringMgr::ELanguage StringMgr::LanguageForLocale(std::string_view locale) {
+    if (!locale.starts_with("zh")) return ELanguage::English;
+    for (std::string_view traditional : {"zh_TW", "zh_HK", "zh_MO", "zh-TW", "zh-HK", "zh_Hant"})
+        if (locale.starts_with(traditional)) return ELanguage::T_Chinese;
+    return ELanguage::S_Chinese;
+}
+
+void StringMgr::SetLanguage(ELanguage language) {
+    mLanguage = language;
+    mInitialized = true;
+    Settings::SetInt(kLanguageKey, static_cast<int>(language));
+    Settings::Flush();
 }
 
 std::optional<std::string> StringMgr::Get(std::uint16_t strID) {

@@ -1,6 +1,7 @@
 #pragma once
 // Localised texts of the string table, by id or by reference name, in the current language.
-// The language is fixed to English; the Chinese versions travel with the data.
+// The language is the player's choice when one is saved ("Language"), else the system's: Chinese
+// for a zh locale (traditional for zh_TW, zh_HK and zh_MO), English otherwise.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,6 +24,13 @@ public:
 
     static bool IsChinese();
     static ELanguage Language();
+    // The player's choice, saved under kLanguageKey.
+    static void SetLanguage(ELanguage language);
+    // The language a locale name asks for ("zh_CN.UTF-8", "en_GB", "C", empty).
+    static ELanguage LanguageForLocale(std::string_view locale);
+    // The system's locale from LC_ALL, LC_MESSAGES or LANG (the first one set).
+    static std::string SystemLocale();
+    static constexpr std::string_view kLanguageKey = "Language";
 
     // Back to the uninitialised state (tests).
     static void Reset();

@@ -33,6 +33,25 @@ void Context::LoadMenuOnLevelPage() {
     else Log::Warning("Context:No scene named Menu");
 }
 
+void Context::Initialize() {
+    if (sInitialized) return;
+    sInitialized = true;
+    Log::Info("Context:Services started");
+    if (onInitializeServices) onInitializeServices();
+}
+
+void Context::InitializeSecondAdService() {
+    if (onInitializeSecondAdService) onInitializeSecondAdService();
+}
+
+void Context::ResetStatics() {
+    sJumpToLevelPageAtStartup = false;
+    sOpenMenuScene = nullptr;
+    sInitialized = false;
+    onInitializeServices = nullptr;
+    onInitializeSecondAdService = nullptr;
+}
+
 void Context::GoToShop() {
     if (ShopPanel* shop = GUIManager::Shop()) shop->ShowShop();
 }

@@ -28,6 +28,20 @@ public:
     // flow set it, else "Menu" (when the scene exists).
     static void LoadMenuOnLevelPage();
     static inline std::function<void()> sOpenMenuScene;
+
+    // The outside services (advertising, analytics, remote configuration) start once per run of
+    // the game. The services hang their start on these hooks; without them starting only marks
+    // the context as started.
+    static inline std::function<void()> onInitializeServices;
+    static inline std::function<void()> onInitializeSecondAdService;
+    static bool IsInitialized() { return sInitialized; }
+    static void Initialize();
+    static void InitializeSecondAdService();
+
+    static void ResetStatics();
+
+private:
+    static inline bool sInitialized = false;
 };
 
 }  // namespace rs

@@ -69,6 +69,8 @@ void GUIManager::RegisterPanel(std::string name, PanelBuilder builder) {
     Builders()[std::move(name)] = std::move(builder);
 }
 
+bool GUIManager::HasPanel(std::string_view name) { return Builders().find(name) != Builders().end(); }
+
 SceneObject* GUIManager::GetPanel(std::string_view name) {
     if (auto it = Panels().find(name); it != Panels().end())
         if (SceneObject* o = World::Get(it->second); o && !o->DestroyPending()) return o;

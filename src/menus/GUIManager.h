@@ -39,6 +39,9 @@ public:
     using PanelBuilder = std::function<SceneObject&()>;
 
     static void RegisterPanel(std::string name, PanelBuilder builder);
+    // True when a builder was registered for the panel (the placeholder shop does not count):
+    // buttons that open a panel show only then.
+    static bool HasPanel(std::string_view name);
     // The panel's object, built on first request; nullptr when no builder is known.
     static SceneObject* GetPanel(std::string_view name);
     // The shop panel (the placeholder until the shop registers its own builder).

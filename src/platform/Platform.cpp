@@ -6,6 +6,8 @@
 #include "platform/crypto/FileDes.h"
 #include "platform/physics/Physics.h"
 #include "platform/services/AnalyticsService.h"
+#include "platform/services/LinkOpener.h"
+#include "platform/services/NotificationService.h"
 #include "platform/settings/Settings.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputMap.h"
@@ -37,6 +39,8 @@ void ResetPlatform() {
     ScriptHooks::Reset();
     Application::Reset();
     AnalyticsService::ResetStatics();
+    LinkOpener::ResetStatics();
+    NotificationService::ResetStatics();
     CheatResistantClock::ResetStatics();
     Settings::ResetStatics();
     FileDes::CloseStream();

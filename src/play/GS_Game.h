@@ -11,7 +11,7 @@
 #include "platform/math/Vec.h"
 #include "platform/scene/ObjRef.h"
 #include "play/IFlyBallEventDelegate.h"
-#include "play/LogicStateBase.h"
+#include "events/LogicStateBase.h"
 #include "progress/IItemEffectTarget.h"
 
 namespace rs {

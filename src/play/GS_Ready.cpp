@@ -8,7 +8,7 @@
 #include "platform/routine/Routine.h"
 #include "platform/scene/World.h"
 #include "play/GameLogic.h"
-#include "play/LogicStateMachine.h"
+#include "events/LogicStateMachine.h"
 #include "progress/GameConst.h"
 #include "progress/GlobalData.h"
 #include "services/AnalyticsMgr.h"

@@ -3,7 +3,7 @@
 // to "Game".
 #include <string>
 
-#include "play/LogicStateBase.h"
+#include "events/LogicStateBase.h"
 
 namespace rs {
 

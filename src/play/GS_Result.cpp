@@ -22,7 +22,7 @@
 #include "events/EventMgr.h"
 #include "play/GameLogic.h"
 #include "play/LevelCheck.h"
-#include "play/LogicStateMachine.h"
+#include "events/LogicStateMachine.h"
 #include "play/PlayEffects.h"
 #include "progress/GameConst.h"
 #include "progress/GlobalData.h"

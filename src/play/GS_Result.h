@@ -12,7 +12,7 @@
 
 #include "platform/math/Vec.h"
 #include "platform/routine/Routine.h"
-#include "play/LogicStateBase.h"
+#include "events/LogicStateBase.h"
 
 namespace rs {
 

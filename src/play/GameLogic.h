@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "data/LevelData.h"
-#include "play/LogicStateMachine.h"
+#include "events/LogicStateMachine.h"
 
 namespace rs {
 

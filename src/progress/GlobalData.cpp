@@ -182,7 +182,15 @@ void GlobalData::Load() {
     if (sHasDailyLogin) Log::Info("Has Login Reward");
 
     std::int32_t cur = Settings::GetInt(kCurLevel, 1);
-    sCurLevel = static_cast<std::uint16_t>(std::clamp<std::int32_t>(cur, 0, 0xffff));
+    // The level pages index their buttons by it: a saved level outside the game's levels (a
+    // damaged or hand-edited save) would point before the first button or past the last.
+    if (cur < 1 || cur > sMaxLevelCnt) {
+        const std::int32_t fixed = std::clamp<std::int32_t>(cur, 1, std::max<std::int32_t>(sMaxLevelCnt, 1));
+        Log::Warning("GlobalData: saved \"CurLevel\" " + std::to_string(cur) + " is outside 1.." + std::to_string(sMaxLevelCnt) +
+                     "; using " + std::to_string(fixed));
+        cur = fixed;
+    }
+    sCurLevel = static_cast<std::uint16_t>(cur);
     sCurPassedLevel = Settings::GetInt(kCurPassedLevel, 0);
 
     for (int n = 1; n <= sMaxLevelCnt; ++n) {

@@ -55,7 +55,16 @@ std::optional<std::vector<int>> LevelLockDataManager::Parse(std::string_view tex
             error = "has a \"starUnlock\" entry that is not a star count: " + v.dump();
             return std::nullopt;
         }
-        out.push_back(v.get<int>());
+        const int stars = v.get<int>();
+        // Zones open one after another: a threshold below the one before would show a later zone
+        // without the zone before it.
+        if (!out.empty() && stars < out.back()) {
+            error = "has \"starUnlock\" thresholds that do not ascend: entry " + std::to_string(out.size()) + " (" +
+                    std::to_string(stars) + ") is below entry " + std::to_string(out.size() - 1) + " (" +
+                    std::to_string(out.back()) + ")";
+            return std::nullopt;
+        }
+        out.push_back(stars);
     }
     return out;
 }
@@ -69,7 +78,7 @@ const std::vector<int>& LevelLockDataManager::starUnlock() {
         if (auto v = ReadFile(file, error)) {
             s.starUnlock = std::move(*v);
         } else {
-            Log::Error("LevelLockDataManager: " + file.string() + " " + error);
+            Log::Error("LevelLockDataManager: the zone table " + file.string() + " " + error);
         }
     }
     return s.starUnlock;

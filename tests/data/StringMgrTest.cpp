@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "DataTestUtil.h"
@@ -6,6 +7,7 @@
 #include "data/StaticDataGame.h"
 #include "data/StaticDataMgr.h"
 #include "data/StringMgr.h"
+#include "platform/settings/Settings.h"
 
 namespace rs {
 namespace {
@@ -57,9 +59,36 @@ TEST_F(StringMgrTest, NameLookupTakesTheFirstRowInFileOrderAndMatchesCase) {
 }
 
 TEST_F(StringMgrTest, IsChineseInitialisesAndIsFalse) {
+    // An English system with no saved choice.
+    ::setenv("LC_ALL", "en_GB.UTF-8", 1);
     StringMgr::Reset();
     EXPECT_FALSE(StringMgr::IsChinese());
     EXPECT_EQ(StringMgr::Language(), StringMgr::ELanguage::English);
+    ::unsetenv("LC_ALL");
+}
+
+TEST(StringMgrLanguage, FollowsTheLocaleUntilThePlayerChooses) {
+    using L = StringMgr::ELanguage;
+    const struct {
+        const char* locale;
+        L language;
+    } cases[] = {{"zh_CN.UTF-8", L::S_Chinese}, {"zh_SG", L::S_Chinese}, {"zh", L::S_Chinese},   {"zh_TW.UTF-8", L::T_Chinese},
+                 {"zh_HK", L::T_Chinese},       {"en_US.UTF-8", L::English}, {"C", L::English}, {"", L::English},
+                 {"fr_FR", L::English}};
+    for (const auto& c : cases) EXPECT_EQ(StringMgr::LanguageForLocale(c.locale), c.language) << c.locale;
+
+    Settings::DeleteAll();
+    ::setenv("LC_ALL", "zh_CN.UTF-8", 1);
+    StringMgr::Reset();
+    EXPECT_TRUE(StringMgr::IsChinese());
+    // The choice is saved and wins over the locale from then on.
+    StringMgr::SetLanguage(L::English);
+    StringMgr::Reset();
+    EXPECT_FALSE(StringMgr::IsChinese());
+    EXPECT_EQ(Settings::GetInt(StringMgr::kLanguageKey, -1), 0);
+    ::unsetenv("LC_ALL");
+    Settings::DeleteAll();
+    StringMgr::Reset();
 }
 
 TEST_F(StringMgrTest, WithoutStaticDataEveryLookupIsEmpty) {

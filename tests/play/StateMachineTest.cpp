@@ -8,8 +8,8 @@
 #include "platform/Log.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/World.h"
-#include "play/LogicStateBase.h"
-#include "play/LogicStateMachine.h"
+#include "events/LogicStateBase.h"
+#include "events/LogicStateMachine.h"
 #include "world/FreshWorld.h"
 
 using namespace rs;

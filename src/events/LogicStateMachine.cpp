@@ -1,9 +1,9 @@
-#include "play/LogicStateMachine.h"
+#include "events/LogicStateMachine.h"
 
 #include "platform/Log.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/SceneObject.h"
-#include "play/LogicStateBase.h"
+#include "events/LogicStateBase.h"
 
 namespace rs {
 
