@@ -9,6 +9,7 @@
 #include "app/run/PlayOptionChecks.h"
 #include "app/run/WindowSession.h"
 #include "app/scenes/LevelScene.h"
+#include "app/scenes/MenuScene.h"
 #include "app/scenes/SceneFlow.h"
 #include "app/scenes/TitleScene.h"
 #include "platform/Application.h"
@@ -25,6 +26,7 @@ namespace {
 void RegisterScenes() {
     RegisterTitleScene();
     RegisterLevelScene();
+    RegisterMenuScenes();
     SceneFlow::Install();
 }
 
@@ -41,7 +43,8 @@ std::unique_ptr<ScriptPlayer> MakePlayer(const PlayOptions& o, CheckedPlay& c) {
 // The level asked for becomes the current level only once it opens.
 void OpenFirstScene(const PlayOptions& o, const std::string& scene) {
     if (o.level > 0) SceneFlow::AskForLevel(o.level);
-    if (scene == SceneFlow::kGame) SceneFlow::OpenLevelNow(SceneFlow::NextLevel());
+    if (scene == SceneFlow::kGame) SceneFlow::OpenLevelThroughLoading(SceneFlow::NextLevel());
+    else if (scene == SceneFlow::kLoading) SceneFlow::OpenThroughLoading(SceneFlow::kMenu);
     else SceneFlow::OpenNow(scene);
 }
 

@@ -47,6 +47,7 @@ void Context::InitializeSecondAdService() {
 void Context::ResetStatics() {
     sJumpToLevelPageAtStartup = false;
     sOpenMenuScene = nullptr;
+    sLevelPageNotice.clear();
     sInitialized = false;
     onInitializeServices = nullptr;
     onInitializeSecondAdService = nullptr;

@@ -2,6 +2,7 @@
 // Game-wide operations that screens share: every gem payment, and opening the shop.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace rs {
 
@@ -28,6 +29,8 @@ public:
     // flow set it, else "Menu" (when the scene exists).
     static void LoadMenuOnLevelPage();
     static inline std::function<void()> sOpenMenuScene;
+    // A message for the level page to show when it opens next (why the next level is locked).
+    static inline std::string sLevelPageNotice;
 
     // The outside services (advertising, analytics, remote configuration) start once per run of
     // the game. The services hang their start on these hooks; without them starting only marks

@@ -86,6 +86,13 @@ SceneObject* GUIManager::GetPanel(std::string_view name) {
     return &panel;
 }
 
+std::vector<std::string> GUIManager::OpenPanels() {
+    std::vector<std::string> out;
+    for (const auto& [name, ref] : Panels())
+        if (SceneObject* o = World::Get(ref); o && !o->DestroyPending() && o->ActiveInHierarchy()) out.push_back(name);
+    return out;
+}
+
 ShopPanel* GUIManager::Shop() {
     SceneObject* o = GetPanel(kShop);
     return o ? o->Get<ShopPanel>() : nullptr;

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/scene/Component.h"
 #include "platform/scene/ObjRef.h"
@@ -44,6 +45,8 @@ public:
     static bool HasPanel(std::string_view name);
     // The panel's object, built on first request; nullptr when no builder is known.
     static SceneObject* GetPanel(std::string_view name);
+    // Names of the panels built so far that are shown now.
+    static std::vector<std::string> OpenPanels();
     // The shop panel (the placeholder until the shop registers its own builder).
     static ShopPanel* Shop();
 

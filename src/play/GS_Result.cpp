@@ -9,6 +9,7 @@
 #include "data/LockData.h"
 #include "data/StaticDataMgr.h"
 #include "menus/Context.h"
+#include "menus/levelmap/ButtonLevelManager.h"
 #include "menus/ScreenSwitchBlackout.h"
 #include "platform/Log.h"
 #include "platform/loop/Time.h"
@@ -295,7 +296,11 @@ void GS_Result::OnContinueButton() {
     const LockData* lock = UnlockMgr::GetNextLevelLockData(passed, 10000);
     const int limit = lock ? static_cast<int>(lock->mLockParam1) : GlobalData::sCurPassedLevel + 1;
     if (next >= limit) {
-        // Back to the level map, where the lock is shown.
+        // Back to the level map, which says how many stars the lock still wants.
+        if (lock) {
+            const int missing = static_cast<int>(lock->mNeedStarCount) - GlobalData::StarCount();
+            if (missing > 0) Context::sLevelPageNotice = ButtonLevelManager::StarsMissingText(missing);
+        }
         StartRoutine(Object(), ReturnLater(2.0f));
         return;
     }

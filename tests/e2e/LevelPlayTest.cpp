@@ -130,7 +130,7 @@ TEST_F(LevelPlay, ColourBlindModeIsToggledByCAndKept) {
         "wait 0.1\n"
         "screenshot " + Path("symbols.png") + "\n"
         "expect Game/Game\n");
-    Result r = RunProgram({"--data-dir", Path("data"), "play", "--fixed-dt", "--seed", "2", "--script", shots, "--status"});
+    Result r = RunProgram({"--data-dir", Path("data"), "play", "--fixed-dt", "--seed", "2", "--level", "1", "--script", shots, "--status"});
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("\"colorBlind\":true"), std::string::npos) << r.out;
     const auto plain = png::Read(Path("plain.png")), symbols = png::Read(Path("symbols.png"));
@@ -138,7 +138,7 @@ TEST_F(LevelPlay, ColourBlindModeIsToggledByCAndKept) {
     EXPECT_GT(Differing(*plain, *symbols), 1500);  // a symbol on each of the balls
 
     // The next start remembers it.
-    r = RunProgram({"--data-dir", Path("data"), "play", "--fixed-dt", "--script", Script("wait 0.2\nexpect Game\n"), "--status"});
+    r = RunProgram({"--data-dir", Path("data"), "play", "--fixed-dt", "--level", "1", "--script", Script("wait 0.2\nexpect Game\n"), "--status"});
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("\"colorBlind\":true"), std::string::npos) << r.out;
 }

@@ -24,19 +24,11 @@ class LevelMapTest : public MenusTest {
 protected:
     void SetUp() override {
         MenusTest::SetUp();
-        // Maps for the first 44 levels, read from a folder of our own.
-        for (int l = 1; l <= 44; ++l) WriteMap(l, R"({"BallList":[],"NumColors":3})");
-        Paths::SetAssetDir(assets.Path());
+        // Every level can be played unless a test says otherwise (the maps' own check is the
+        // board's; here only what the map does with its answer).
+        LevelMapCheck::check = [](int) { return std::string(); };
         LevelEntry::prepareLevel = [this](std::uint16_t level) { prepared.push_back(level); };
         World::RegisterScene("Game", [] {});
-    }
-    void TearDown() override {
-        MenusTest::TearDown();
-        Paths::Reset();
-    }
-    void WriteMap(int level, const std::string& text) {
-        std::filesystem::create_directories(assets / "RingMaps");
-        std::ofstream(assets / "RingMaps" / (std::to_string(level) + ".txt")) << text;
     }
     ButtonLevelManager& Build() {
         SceneObject& machine = World::Create("MenuMgr");
@@ -51,7 +43,6 @@ protected:
     }
     static bool Shown(SceneObject* o) { return o && o->ActiveSelf(); }
 
-    ScratchDir assets;
     std::vector<int> prepared;
 };
 
@@ -156,19 +147,22 @@ TEST_F(LevelMapTest, WithTheStarsForZoneTwoLevelsTwelveToTwentyTwoFollowInOrder)
 }
 
 TEST_F(LevelMapTest, ALevelWhoseMapIsMissingOrDamagedIsLockedWithItsReason) {
-    WriteMap(2, "not a map {");
-    std::filesystem::remove(assets / "RingMaps" / "3.txt");
+    LevelMapCheck::check = [](int level) -> std::string {
+        if (level == 2) return "its map file RingMaps/2 cannot be read";
+        if (level == 3) return "its map file RingMaps/3 is missing";
+        return {};
+    };
     Pass(2, 1);
     LogCapture log;
     Build();
     ButtonLevel* two = Button(2);
     ButtonLevel* three = Button(3);
     EXPECT_TRUE(two->isLock);
-    EXPECT_EQ(two->mLockReason, "The map of level 2 is damaged");
+    EXPECT_NE(two->mLockReason.find("cannot be read"), std::string::npos) << two->mLockReason;
     EXPECT_TRUE(Shown(&two->textReason->Object()));
     EXPECT_TRUE(three->isLock);
-    EXPECT_EQ(three->mLockReason, "The map of level 3 is missing");
-    EXPECT_TRUE(log.Contains("The map of level 3 is missing", LogLevel::Warning));
+    EXPECT_NE(three->mLockReason.find("is missing"), std::string::npos) << three->mLockReason;
+    EXPECT_TRUE(log.Contains("Level 3: its map file", LogLevel::Warning));
     EXPECT_FALSE(Button(1)->isLock);
     three->OnClickLevel();
     RunFor(1.6f);

@@ -33,9 +33,9 @@ void AddPlayCommand(CLI::App& app, GlobalOptions& options) {
     cmd->add_option("--bot-style", o.botStyle, "The bot a script's `bot N` uses (greedy or reckless)");
     cmd->add_option("--fps", o.fpsCap, "Frame cap when the display has no vsync")->check(CLI::Range(0, 1000));
     cmd->add_flag("!--no-vsync", o.vsync, "Do not wait for the display's refresh");
-    cmd->add_option("--level", o.level, "Open this level (default: the current level of the saved progress)")
+    cmd->add_option("--level", o.level, "Open this level, through the loading screen (default: the menu)")
         ->check(CLI::Range(1, 65535));
-    cmd->add_option("--scene", o.scene, "Open this scene first (Game, the default, or Title)");
+    cmd->add_option("--scene", o.scene, "Open this scene first, without the loading screen (Menu, Game or Title; default: the loading screen, then the menu)");
     cmd->add_flag("--colour-blind,--color-blind", o.colorBlind,
                   "Draw a symbol on every colour's balls (saved; the C key toggles it while playing)");
     cmd->callback([&options, seed] {

@@ -39,14 +39,16 @@ std::optional<CheckedPlay> CheckPlayOptions(const PlayOptions& o, bool noDisplay
         if (!c.script) return std::nullopt;
     }
     if (!CheckBot(o.bot) || !CheckBot(o.botStyle)) return std::nullopt;
-    // Until there are menus the game opens the current level, and the title after it.
-    c.firstScene = o.scene.empty() ? std::string(SceneFlow::kGame) : o.scene;
+    // The game starts on the loading screen and then the menu; a level asked for (or a bot to
+    // play one) opens through the loading screen too.
+    c.demo = noDisplay && o.frames <= 0 && o.script.empty() && o.bot.empty();
+    const bool level = o.level > 0 || !o.bot.empty() || c.demo;
+    c.firstScene = o.scene.empty() ? std::string(level ? SceneFlow::kGame : SceneFlow::kLoading) : o.scene;
     if (!SceneFlow::HasScene(c.firstScene)) {
         std::cerr << "reefspin play: there is no scene named " << c.firstScene << " (there are: " << SceneFlow::SceneNames()
                   << ")\n";
         return std::nullopt;
     }
-    c.demo = noDisplay && o.frames <= 0 && o.script.empty() && o.bot.empty();
     return c;
 }
 

@@ -71,7 +71,11 @@ void WindowSession::InstallFrameHooks(ScriptPlayer* script) {
     FrameLoop::SetInputHook([this, script] {
         Input::BeginFrame();
         if (!mWindow.PumpEvents()) mWindowOpen = false;
-        if (script) script->Step();
+        // A script starts once the loading screen has handed over to the first scene and that
+        // scene has settled on its first state (state changes take a frame).
+        if (World::CurrentScene() == "Loading") mFramesPastLoading = 0;
+        else if (mFramesPastLoading < kSettleFrames) ++mFramesPastLoading;
+        if (script && mFramesPastLoading >= kSettleFrames) script->Step();
         UiSystem::ProcessInput();
     });
     FrameLoop::SetRenderHook([this] {

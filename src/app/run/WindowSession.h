@@ -54,6 +54,9 @@ private:
     sdl::SdlAudioBackend mAudio;
     bool mOpened = false, mSound = false, mStore = false, mGame = false, mLostProgress = false;
     bool mOffscreen = false, mWindowOpen = false, mPresented = true;
+    // Frames since the loading screen handed over (a run without it starts its script at once).
+    static constexpr int kSettleFrames = 3;
+    int mFramesPastLoading = kSettleFrames;
     std::vector<std::string> mPendingShots, mFailedShots;
 };
 

@@ -5,6 +5,9 @@
 
 #include "menus/Context.h"
 #include "menus/ScreenSwitchBlackout.h"
+#include "menus/flow/LevelEntry.h"
+#include "menus/flow/LoadingSceneManager.h"
+#include "menus/levelmap/LevelMapCheck.h"
 #include "platform/Log.h"
 #include "platform/scene/World.h"
 #include "play/GameLogic.h"
@@ -53,6 +56,9 @@ std::string MenuScene() { return HasScene(kMenu) ? kMenu : kTitle; }
 
 void Install() {
     Context::sOpenMenuScene = [] { World::OpenScene(MenuScene()); };
+    LevelEntry::playLevel = [](int level) { return OpenLevel(level); };
+    LevelEntry::prepareLevel = [](std::uint16_t level) { PrepareLevel(level); };
+    LevelMapCheck::check = [](int level) { return WhyLevelCannotOpen(level); };
 }
 
 bool OpenNow(const std::string& name) {
@@ -87,6 +93,26 @@ bool OpenLevel(int level) {
 int NextLevel() { return gAskedLevel > 0 ? gAskedLevel : GlobalData::sCurLevel; }
 
 void AskForLevel(int level) { gAskedLevel = level; }
+
+bool OpenThroughLoading(const std::string& name) {
+    if (!HasScene(kLoading)) return OpenNow(name);
+    if (!HasScene(name)) {
+        Log::Error("SceneFlow:No scene named " + name);
+        return false;
+    }
+    LoadingSceneManager::sceneToLoad = name;
+    return OpenNow(kLoading);
+}
+
+bool OpenLevelThroughLoading(int level) {
+    if (const std::string why = WhyLevelCannotOpen(level); !why.empty()) {
+        OpenThroughLoading(MenuScene());
+        ShowLevelCannotOpen(level, why);
+        return false;
+    }
+    PrepareLevel(level);
+    return OpenThroughLoading(kGame);
+}
 
 bool OpenLevelNow(int level) {
     if (const std::string why = WhyLevelCannotOpen(level); !why.empty()) {

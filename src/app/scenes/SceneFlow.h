@@ -5,8 +5,8 @@
 // level can be played. Requests from the game folders below (the return from a level or its result
 // screen to the menu) come here through the hooks `Install` sets.
 //
-// Today's scenes: "Title" (the title screen) and "Game" (one level). A return to the menu opens
-// "Menu" once a scene of that name is registered, and the title until then.
+// The scenes: "Loading" (first: the loading screen, which opens the next scene), "Menu" (start
+// menu and level page), "Game" (one level), and "Title" (the old title screen, for designers).
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,6 +14,7 @@
 namespace rs::app::SceneFlow {
 
 inline constexpr const char* kTitle = "Title";
+inline constexpr const char* kLoading = "Loading";
 inline constexpr const char* kGame = "Game";
 inline constexpr const char* kMenu = "Menu";
 // Every move between scenes uses a blackout of this many seconds.
@@ -47,5 +48,10 @@ void AskForLevel(int level);
 // The same at once, for the first scene of a run; a level that cannot be played opens the menu
 // scene with the message instead.
 bool OpenLevelNow(int level);
+// The first scene of a run through the loading screen: "Loading" opens at once and then `name`.
+bool OpenThroughLoading(const std::string& name);
+// The level through the loading screen (the level is prepared first); a level that cannot be
+// played opens the menu through it, with the message.
+bool OpenLevelThroughLoading(int level);
 
 }  // namespace rs::app::SceneFlow

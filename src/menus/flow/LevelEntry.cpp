@@ -21,6 +21,7 @@ void LevelEntry::OpenLevel(int level) {
 }
 
 bool LevelEntry::PlayLevel(int level) {
+    if (playLevel) return playLevel(level);
     return ScreenSwitchBlackout::Show(kTransitionTime, [level] { OpenLevel(level); });
 }
 

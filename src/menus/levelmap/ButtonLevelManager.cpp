@@ -1,9 +1,11 @@
 #include "menus/levelmap/ButtonLevelManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "events/EventMgr.h"
 #include "events/LogicStateMachine.h"
+#include "menus/Context.h"
 #include "menus/GUIManager.h"
 #include "menus/ScreenSwitchBlackout.h"
 #include "menus/flow/LevelEntry.h"
@@ -12,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
+#include "platform/ui/MessagePopup.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRect.h"
 #include "progress/GameConst.h"
@@ -56,6 +59,11 @@ std::string ButtonLevelManager::LockText(int missing) const {
     std::string s = formatLock;
     if (auto at = s.find("{0}"); at != std::string::npos) s.replace(at, 3, std::to_string(missing));
     return s;
+}
+
+std::string ButtonLevelManager::StarsMissingText(int missing) {
+    return "Collect <color=green>" + std::to_string(missing) + "</color> more " + (missing == 1 ? "star" : "stars") +
+           " to open the next zone. Replay levels for three stars!";
 }
 
 void ButtonLevelManager::OnCreate() { mInstance = this; }
@@ -120,6 +128,9 @@ void ButtonLevelManager::BuildMap() {
         }
     }
     if (m_StarCount) m_StarCount->text = std::to_string(currentStar);
+    if (m_NextZoneText)
+        m_NextZoneText->text = moreZones ? std::to_string(numberStarRequire) + " more for zone " + std::to_string(currentZone + 1)
+                                         : "every zone open";
     UpdateItemCount();
     RefreshOptionalButtons();
     if (GlobalData::sHasDailyLogin && GlobalData::sCurPassedLevel > 2) {
@@ -179,6 +190,10 @@ void ButtonLevelManager::OnHide() {
 
 void ButtonLevelManager::OnStateEnter(const std::string&) {
     SetShown(uiRoot, true);
+    if (!Context::sLevelPageNotice.empty()) {
+        MessagePopup::Show("Zone locked", std::exchange(Context::sLevelPageNotice, std::string()), "OK");
+        return;
+    }
     if (GlobalData::StarCount() == 0) GuideMgr::ShowGuide(kGuideLevelPage);
     else if (GlobalData::sCurPassedLevel == GameConst::NUMBER_LEVEL_ZONE) GuideMgr::ShowGuide(kGuideZoneUnlock);
 }

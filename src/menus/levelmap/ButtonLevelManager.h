@@ -54,6 +54,7 @@ public:
     SceneObject* objectHighlight = nullptr;
     Text* m_GemCount = nullptr;
     Text* m_StarCount = nullptr;
+    Text* m_NextZoneText = nullptr;  // "5 more for zone 3"
     float offset = 0;
     std::string formatLock = "COLLECT  <color=green>{0}</color>  MORE            TO UNLOCK";
     std::string textGameOver = "COMING SOON!";
@@ -69,6 +70,8 @@ public:
     static int ZonesReached(int stars, const std::vector<int>& thresholds);
     // formatLock with the number in place of {0}.
     std::string LockText(int missing) const;
+    // What a locked next level says: how many stars are still missing.
+    static std::string StarsMissingText(int missing);
 
     bool Built() const { return mBuilt; }
     // Builds the map (zones, buttons, marker, lock message); once per scene.

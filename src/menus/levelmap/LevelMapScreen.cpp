@@ -113,9 +113,9 @@ Text& CountWithIcon(SceneObject& bar, const std::string& name, Vec2 anchor, Vec2
 }  // namespace
 
 Vec2 ButtonSlot(int j) {
-    // A path winding up the screen: 112 units apart vertically, swinging left and right.
-    const float y = 120.0f + 112.0f * static_cast<float>(j);
-    const float x = 360.0f + 190.0f * std::sin(0.8f * static_cast<float>(j) + 0.5f);
+    // A path winding up the screen: 122 units apart vertically, swinging left and right.
+    const float y = 80.0f + 122.0f * static_cast<float>(j);
+    const float x = 360.0f + 200.0f * std::sin(1.05f * static_cast<float>(j) + 0.5f);
     return {x, y};
 }
 
@@ -160,7 +160,9 @@ ButtonLevelManager& Build(SceneObject& machine) {
     SceneObject& top = UiFactory::CreatePanel("TopBar", canvas, RectLayout::At({0.5f, 1}, {0.5f, 1}, {0, 0}, {Canvas::kWidth, kTopBar}), kDeepBlue);
     if (Image* img = top.Get<Image>()) img->SetSprite("UI/TopBar"), img->color = Color::White();
     mgr.m_GemCount = &CountWithIcon(top, "GemCount", {0, 0.5f}, {60, 8}, "UI/IconGem");
-    mgr.m_StarCount = &CountWithIcon(top, "StarCount", {0.5f, 0.5f}, {-40, 8}, "UI/StarFilled");
+    mgr.m_StarCount = &CountWithIcon(top, "StarCount", {0.5f, 0.5f}, {-60, 22}, "UI/StarFilled");
+    Text& next = Label("NextZone", top, RectLayout::At({0.5f, 0.5f}, {0.5f, 0.5f}, {-20, -30}, {300, 36}), "", 24, kSkyText);
+    mgr.m_NextZoneText = &next;
     IconButton(ButtonLevelManager::kShopBtn, top, At({1, 0.5f}, {-70, 10}, {92, 92}), "UI/IconShop", "Shop",
                [&mgr] { mgr.OnMenuShopBtn(); });
 

@@ -46,6 +46,7 @@ void Input::BeginFrame() {
     sKeysUp.clear();
     sPadDown.clear();
     sPadUp.clear();
+    sWheel = 0;
 }
 
 void Input::PointerDown(int fingerId, Vec2 pos) {

@@ -29,6 +29,8 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     static Vec2 MousePosition() { return sMousePosition; }
+    // Wheel notches turned this frame (positive: away from the player, "up").
+    static float MouseScrollDelta() { return sWheel; }
     // Key names: "R", "Escape", "Space", "Left", "F11", … (held, pressed this frame, released).
     static bool GetKey(std::string_view name);
     static bool GetKeyDown(std::string_view name);
@@ -49,6 +51,7 @@ public:
     static void PointerMove(int fingerId, Vec2 screenPos);
     static void PointerUp(int fingerId, Vec2 screenPos);
     static void KeyDown(std::string_view name);
+    static void MouseWheel(float notches) { sWheel += notches; }
     static void KeyUp(std::string_view name);
     static void PadButtonDown(std::string_view name);
     static void PadButtonUp(std::string_view name);
@@ -63,6 +66,7 @@ public:
 private:
     static inline std::vector<Touch> sTouches;
     static inline Vec2 sMousePosition;
+    static inline float sWheel = 0;
     static inline bool sMouse[3] = {false, false, false};
     static inline bool sMouseDown[3] = {false, false, false};
     static inline bool sMouseUp[3] = {false, false, false};

@@ -20,7 +20,8 @@ constexpr CommandShape kCommands[] = {
     {"shoot", ScriptOp::Shoot, 1, false},   {"bot", ScriptOp::Bot, 1, false},
     {"screenshot", ScriptOp::Screenshot, 0, true}, {"expect", ScriptOp::Expect, 0, true},
     {"quit", ScriptOp::Quit, 0, false},     {"press", ScriptOp::Press, 2, false},
-    {"release", ScriptOp::Release, 2, false},
+    {"release", ScriptOp::Release, 2, false}, {"click", ScriptOp::Click, 0, true},
+    {"scroll", ScriptOp::Scroll, 1, false},
 };
 
 std::vector<std::string_view> Split(std::string_view line) {

@@ -8,6 +8,8 @@
 //                              (an unknown name is an error naming the line)
 //   shoot ANGLE                degrees from straight up, positive to the right
 //   bot N                      the game's bot takes the next N shots
+//   click NAME                 taps the centre of the visible, interactable interface object NAME
+//   scroll DY                  turns the mouse wheel DY notches (positive: up) over the middle
 //   screenshot FILE.png
 //   expect SCENE[/STATE]
 //   quit
@@ -19,12 +21,12 @@
 
 namespace rs {
 
-enum class ScriptOp { Wait, Tap, Drag, Press, Release, Key, Shoot, Bot, Screenshot, Expect, Quit };
+enum class ScriptOp { Wait, Tap, Drag, Press, Release, Key, Shoot, Bot, Screenshot, Expect, Quit, Click, Scroll };
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Quit;
     std::vector<float> numbers;
-    std::string text;  // key name, file name, or expected SCENE[/STATE]
+    std::string text;  // key name, file name, object name, or expected SCENE[/STATE]
     int line = 0;
 };
 

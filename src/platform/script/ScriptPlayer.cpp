@@ -9,7 +9,11 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/World.h"
 #include "platform/script/ScriptHooks.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
 
 namespace rs {
 
@@ -205,8 +209,56 @@ bool ScriptPlayer::Run(const ScriptCommand& c, float dt) {
         case ScriptOp::Quit:
             mDone = true;
             return false;
+        case ScriptOp::Click:
+            if (mPhase == 0) {
+                std::string why;
+                const auto at = ClickPoint(c.text, why);
+                if (!at) {
+                    Fail(c, why);
+                    return false;
+                }
+                mClickAt = *at;
+                Input::PointerMove(0, mClickAt);
+                Input::PointerDown(0, mClickAt);
+                mPhase = 1;
+                return true;
+            }
+            if (mPhase == 1) {
+                Input::PointerUp(0, mClickAt);
+                mPhase = 2;
+                return true;
+            }
+            return false;
+        case ScriptOp::Scroll:
+            if (mPhase++ > 0) return false;
+            Input::PointerMove(0, Canvas::CanvasToScreen({Canvas::kWidth * 0.5f, Canvas::kHeight * 0.5f}));
+            Input::MouseWheel(n[0]);
+            return true;
     }
     return false;
+}
+
+std::optional<Vec2> ScriptPlayer::ClickPoint(const std::string& name, std::string& why) {
+    SceneObject* target = nullptr;
+    for (SceneObject* o : UiSystem::DrawOrder())
+        if (o->Name() == name) target = o;  // the last drawn is the one on top
+    if (!target) {
+        why = "there is no visible interface object named '" + name + "'";
+        return std::nullopt;
+    }
+    const Button* button = target->Get<Button>();
+    if (!button || !button->interactable || !button->Enabled()) {
+        why = "'" + name + "' cannot be pressed";
+        return std::nullopt;
+    }
+    const Rect r = target->Get<UiRect>()->CanvasRect();
+    const Vec2 centre{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+    const Graphic* hit = UiSystem::Raycast(centre);
+    if (!hit || !(&hit->Object() == target || hit->Object().IsDescendantOf(*target))) {
+        why = "'" + name + "' is covered by another object or scrolled out of view";
+        return std::nullopt;
+    }
+    return Canvas::CanvasToScreen(centre);
 }
 
 }  // namespace rs

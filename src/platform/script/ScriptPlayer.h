@@ -4,6 +4,7 @@
 // and the command after a release starts a frame later, so the game sees every press.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ private:
     bool Shoot(float angle);                     // true while the shot is in progress
     void Fail(const ScriptCommand& c, const std::string& why);
     Vec2 CanvasToScreen(float x, float y) const;
+    // Where `click` presses: the centre of the named button when a tap there reaches it.
+    static std::optional<Vec2> ClickPoint(const std::string& name, std::string& why);
 
     std::vector<ScriptCommand> mCommands;
     std::size_t mIndex = 0;
@@ -50,6 +53,7 @@ private:
     int mShotPhase = 0;
     int mShotsTaken = 0;
     float mBotAngle = 0;
+    Vec2 mClickAt;
     bool mDone = false;
     int mExitCode = 0;
     std::string mError;

@@ -20,6 +20,9 @@ namespace {
 
 // A drag further than this (canvas units) is a scroll, not a tap.
 constexpr float kDragThreshold = 12.0f;
+// Canvas units one wheel notch scrolls, and the share of the view a page key scrolls.
+constexpr float kWheelStep = 120.0f;
+constexpr float kPageShare = 0.8f;
 
 struct PointerState {
     ObjRef pressed;    // object of the pressed button
@@ -217,6 +220,29 @@ void UiSystem::ProcessInput() {
         if (Input::GetKeyDown("Backspace")) f->Backspace();
         if (Input::GetKeyDown("Return")) f->EndEdit();
     }
+    ScrollByWheelAndKeys(p);
+}
+
+void UiSystem::ScrollByWheelAndKeys(Vec2 p) {
+    const float wheel = Input::MouseScrollDelta();
+    const bool page = Input::GetKeyDown("PageUp") || Input::GetKeyDown("PageDown") || Input::GetKeyDown("Home") ||
+                      Input::GetKeyDown("End");
+    if (wheel == 0 && !page) return;
+    // The scroll view under the pointer; for keys, else the topmost one shown.
+    Graphic* g = Raycast(p);
+    ScrollView* sv = InAncestors<ScrollView>(g ? &g->Object() : nullptr);
+    if (!sv && page)
+        for (SceneObject* o : DrawOrder())
+            if (auto* v = o->Get<ScrollView>(); v && v->IsActive()) sv = v;
+    if (!sv) return;
+    // Up (wheel away, Page Up) shows what lies above: the content moves down.
+    if (wheel != 0) sv->ScrollBy({0, -wheel * kWheelStep});
+    const UiRect* view = sv->Object().Get<UiRect>();
+    const float pageStep = view ? view->CanvasRect().h * kPageShare : 600.0f;
+    if (Input::GetKeyDown("PageUp")) sv->ScrollBy({0, -pageStep});
+    if (Input::GetKeyDown("PageDown")) sv->ScrollBy({0, pageStep});
+    if (Input::GetKeyDown("Home")) sv->SetNormalizedPosition(0);
+    if (Input::GetKeyDown("End")) sv->SetNormalizedPosition(1);
 }
 
 void UiSystem::Reset() { P() = PointerState{}; }

@@ -37,6 +37,10 @@ public:
     static std::vector<SceneObject*> DrawOrder();
 
     static void Reset();
+
+private:
+    // The mouse wheel over a scroll view, and Page Up/Down, Home and End, scroll it.
+    static void ScrollByWheelAndKeys(Vec2 canvasPoint);
 };
 
 }  // namespace rs

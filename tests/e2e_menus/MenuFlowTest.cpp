@@ -1,0 +1,200 @@
+// The game around the levels in the real program (SDL offscreen), each run from a fresh data
+// folder: the loading screen and the start menu, a new player's first level and the way back to
+// the level page, a double tap, the zones a player's stars open, and the pictures of each screen.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "e2e/Png.h"
+#include "e2e/ProgramRunner.h"
+#include "platform/settings/Settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Result;
+using e2e::RunProgram;
+using Json = nlohmann::json;
+
+// Every status line the program printed, parsed.
+std::vector<Json> Statuses(const std::string& out) {
+    std::vector<Json> v;
+    std::size_t at = 0;
+    while ((at = out.find("{\"", at)) != std::string::npos) {
+        const std::size_t end = out.find('\n', at);
+        auto j = Json::parse(out.substr(at, end - at), nullptr, false);
+        if (j.is_object() && j.contains("scene")) v.push_back(std::move(j));
+        at = end == std::string::npos ? out.size() : end;
+    }
+    return v;
+}
+
+// The level buttons of a status line by number.
+Json LevelButton(const Json& status, int n) {
+    if (status.contains("levels"))
+        for (const Json& e : status["levels"])
+            if (e.value("n", 0) == n) return e;
+    return {};
+}
+
+// How many colours a picture has in a region (a finished screen has many).
+std::size_t Colours(const png::Image& img) {
+    std::set<std::uint32_t> c;
+    for (std::size_t i = 0; i + 3 < img.rgba.size(); i += 4 * 7)
+        c.insert(static_cast<std::uint32_t>(img.rgba[i]) << 16 | static_cast<std::uint32_t>(img.rgba[i + 1]) << 8 | img.rgba[i + 2]);
+    return c.size();
+}
+
+class MenuFlow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("REEFSPIN_BIN")) GTEST_SKIP() << "REEFSPIN_BIN is not set";
+        dir = fs::temp_directory_path() / ("reefspin-e2e-menus-" + std::to_string(getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+        rs::Settings::ResetStatics();
+    }
+    void TearDown() override {
+        rs::Settings::ResetStatics();
+        std::error_code ec;
+        if (!HasFailure() && !std::getenv("REEFSPIN_KEEP_PICTURES")) fs::remove_all(dir, ec);
+    }
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+    std::string Shot(const std::string& name) const { return "screenshot " + Path(name + ".png") + "\n"; }
+    void Seed(const std::function<void()>& write) const {
+        ASSERT_TRUE(rs::Settings::Open(dir / "data" / "progress.db"));
+        write();
+        rs::Settings::Close();
+        rs::Settings::ResetStatics();
+    }
+    // A player who passed `passed` levels with `stars` each.
+    void SeedProgress(int passed, int stars) const {
+        Seed([&] {
+            rs::Settings::SetInt("CurPassedLevel", passed);
+            rs::Settings::SetInt("CurLevel", passed);
+            for (int l = 1; l <= passed; ++l) rs::Settings::SetInt("StarCnt_" + std::to_string(l), stars);
+        });
+    }
+    Result Play(const std::string& script, std::vector<std::string> extra = {}, bool verbose = false) const {
+        const std::string file = Path("script-" + std::to_string(++mRuns) + ".txt");
+        std::ofstream(file) << script;
+        std::vector<std::string> args{"--data-dir", Path("data"), "play", "--fixed-dt", "--seed", "3", "--script", file, "--status"};
+        if (verbose) args.insert(args.begin(), "--verbose");
+        args.insert(args.end(), extra.begin(), extra.end());
+        return RunProgram(args);
+    }
+    png::Image Picture(const std::string& name) const {
+        auto img = png::Read(Path(name + ".png"));
+        EXPECT_TRUE(img) << name;
+        return img ? *img : png::Image{};
+    }
+
+    fs::path dir;
+    mutable int mRuns = 0;
+};
+
+TEST_F(MenuFlow, WithoutArgumentsTheLoadingScreenOpensThenTheStartMenu) {
+    Result r = RunProgram({"--data-dir", Path("data"), "play", "--fixed-dt", "--frames", "30", "--screenshot", Path("loading.png"),
+                           "--status"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto s = Statuses(r.out);
+    ASSERT_FALSE(s.empty()) << r.out;
+    EXPECT_EQ(s.back()["scene"], "Loading");
+    EXPECT_GT(Colours(Picture("loading")), 150u);
+    r = Play("expect Menu/Start\n" + Shot("start"));
+    ASSERT_EQ(r.status, 0) << r.out;
+    s = Statuses(r.out);
+    ASSERT_FALSE(s.empty());
+    EXPECT_EQ(s.front()["menu"], "Start");
+    EXPECT_GT(Colours(Picture("start")), 200u);
+}
+
+TEST_F(MenuFlow, ANewPlayerStartsLevelOneWinsItAndReturnsToTheLevelPageWithLevelTwoCurrent) {
+    const std::string script =
+        "expect Menu/Start\n"
+        "click StartBtn\n"
+        "wait 1.8\n"
+        "expect Game\n"
+        "wait 1.2\n"
+        "bot 30\n"
+        "wait 6\n"
+        "expect Game/Result\n"
+        "click WinReturnBtn\n"
+        "wait 2.0\n"
+        "expect Menu/Level\n" +
+        Shot("map");
+    Result r = Play(script);
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto s = Statuses(r.out);
+    ASSERT_GE(s.size(), 3u);
+    EXPECT_EQ(s[1].value("level", 0), 1) << "a new player goes straight into level 1";
+    const Json& map = s.back();
+    EXPECT_EQ(LevelButton(map, 1)["state"], "passed");
+    EXPECT_EQ(LevelButton(map, 2)["state"], "current");
+    EXPECT_EQ(LevelButton(map, 3)["state"], "locked");
+    EXPECT_GT(Colours(Picture("map")), 200u);
+
+    // A later plain start opens on the start menu; Start now leads to the level page.
+    r = Play("expect Menu/Start\nclick StartBtn\nwait 1.6\nexpect Menu/Level\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+}
+
+TEST_F(MenuFlow, ADoubleTapOnALevelStartsOneLevel) {
+    SeedProgress(3, 2);
+    Result r = Play("click StartBtn\nwait 1.6\nexpect Menu/Level\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const Json button = LevelButton(Statuses(r.out).back(), 2);
+    ASSERT_TRUE(button.contains("at")) << r.out;
+    const std::string tap = "tap " + std::to_string(button["at"][0].get<double>()) + " " + std::to_string(button["at"][1].get<double>()) + "\n";
+    r = Play("click StartBtn\nwait 1.6\nexpect Menu/Level\n" + tap + tap + "wait 1.6\nexpect Game\nwait 1.5\nexpect Game/Game\n",
+             {}, true);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(Statuses(r.out).back().value("level", 0), 2);
+    std::size_t loads = 0;
+    for (std::size_t at = 0; (at = r.out.find("Map Loaded:2", at)) != std::string::npos; ++at) ++loads;
+    EXPECT_EQ(loads, 1u) << r.out;
+}
+
+TEST_F(MenuFlow, APlayerWithTheStarsForZoneTwoSeesLevelsTwelveToTwentyTwo) {
+    SeedProgress(11, 3);
+    Result r = Play("click StartBtn\nwait 1.6\nexpect Menu/Level\n" + Shot("zone2") + "scroll 6\nwait 0.2\n" + Shot("zone2-up") +
+                    "key PageDown\nwait 0.2\n" + "expect Menu/Level\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const Json map = Statuses(r.out).front();
+    for (int n = 1; n <= 22; ++n) EXPECT_FALSE(LevelButton(map, n).is_null()) << n;
+    EXPECT_TRUE(LevelButton(map, 23).is_null());
+    EXPECT_EQ(LevelButton(map, 11)["state"], "passed");
+    EXPECT_EQ(LevelButton(map, 12)["state"], "current");
+    EXPECT_EQ(LevelButton(map, 13)["state"], "locked");
+    // The wheel moved the map, the page key moved it back down.
+    const png::Image a = Picture("zone2"), b = Picture("zone2-up");
+    long differ = 0;
+    for (std::size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); i += 4)
+        if (a.rgba[i] != b.rgba[i]) ++differ;
+    EXPECT_GT(differ, 10000);
+}
+
+TEST_F(MenuFlow, ClickingAnObjectThatIsNotThereIsAScriptErrorNamingTheLine) {
+    const Result r = Play("expect Menu/Start\nclick NoSuchButton\n");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("script line 2 (click): there is no visible interface object named 'NoSuchButton'"), std::string::npos)
+        << r.out;
+}
+
+TEST_F(MenuFlow, EscapeOnTheStartMenuSavesAndQuits) {
+    SeedProgress(2, 1);
+    Seed([] { rs::Settings::SetInt("CurLevel", 0); });  // a damaged value, put right when loaded
+    const Result r = Play("expect Menu/Start\nkey Escape\nwait 1\nexpect Menu/Level\n");
+    EXPECT_EQ(r.status, 0) << r.out;  // the game quit before the last line
+    Seed([] { EXPECT_EQ(rs::Settings::GetInt("CurLevel", -1), 1); });
+}
+
+}  // namespace
