@@ -1,6 +1,5 @@
 #include "menus/start/StartMenuScreen.h"
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -8,8 +7,7 @@
 #include "menus/start/MenuStartBtnBg.h"
 #include "menus/start/Menu_Start.h"
 #include "menus/ui/MenuWidgets.h"
-#include "platform/Random.h"
-#include "platform/render/DrawCommand.h"
+#include "menus/ui/ReefLife.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Button.h"
@@ -24,67 +22,6 @@ namespace rs::StartMenuScreen {
 namespace {
 
 using namespace MenuWidgets;
-
-constexpr const char* kBallArt[] = {"Green", "Red", "Purple", "Yellow", "DeepBlue", "Blue", "Brown", "Orange", "Pink", "White"};
-constexpr Vec2 kRingCentre{360, 700};
-
-// Turns the ring of balls and lets bubbles rise behind the menu.
-class StartMenuLife : public Component {
-public:
-    struct Bubble {
-        UiRect* rect;
-        float speed, phase, baseX;
-    };
-    struct RingBall {
-        UiRect* rect;
-        float radius, angle;
-    };
-    std::vector<Bubble> bubbles;
-    std::vector<RingBall> ring;
-    float time = 0;
-
-    void Update(float dt) override {
-        time += dt;
-        for (Bubble& b : bubbles) {
-            b.rect->anchoredPosition.y += b.speed * dt;
-            b.rect->anchoredPosition.x = b.baseX + 10.0f * std::sin(time * 1.7f + b.phase);
-            if (b.rect->anchoredPosition.y > 1320) {
-                b.rect->anchoredPosition.y = Random::Range(-80.0f, -20.0f);
-                b.baseX = Random::Range(20.0f, 700.0f);
-            }
-        }
-        for (RingBall& r : ring) {
-            r.angle += dt * (r.radius > 150 ? 14.0f : -22.0f);
-            const float a = r.angle * 3.14159265f / 180.0f;
-            r.rect->anchoredPosition = {kRingCentre.x + r.radius * std::cos(a), kRingCentre.y + r.radius * std::sin(a)};
-        }
-    }
-};
-
-void BuildLife(SceneObject& canvas) {
-    auto& life = canvas.Add<StartMenuLife>();
-    for (int i = 0; i < 16; ++i) {
-        const float size = Random::Range(10.0f, 30.0f);
-        const float x = Random::Range(20.0f, 700.0f);
-        Image& img = Picture("Bubble", canvas, RectLayout::At({0, 0}, {0.5f, 0.5f}, {x, Random::Range(0.0f, 1280.0f)}, {size, size}),
-                             kImageSoftDisc);
-        img.SetSprite(kImageSoftDisc);
-        img.color = Color{0.85f, 0.97f, 1.0f, 0.4f};
-        life.bubbles.push_back({img.Object().Get<UiRect>(), Random::Range(40.0f, 110.0f), Random::Range(0.0f, 6.28f), x});
-    }
-    Picture("Centre", canvas, RectLayout::At({0, 0}, {0.5f, 0.5f}, kRingCentre, {180, 180}), "Balls/Center",
-            Color::Rgb255(255, 214, 120, 240));
-    for (int ringNo = 0; ringNo < 2; ++ringNo) {
-        const int count = ringNo == 0 ? 10 : 16;
-        const float radius = ringNo == 0 ? 130.0f : 196.0f;
-        for (int i = 0; i < count; ++i) {
-            const std::size_t colour = static_cast<std::size_t>((i * 3 + ringNo * 5) % 10);
-            Image& img = Picture("Ball", canvas, RectLayout::At({0, 0}, {0.5f, 0.5f}, kRingCentre, {74, 74}),
-                                 std::string("Balls/") + kBallArt[colour], Color::Rgb255(120, 200, 255));
-            life.ring.push_back({img.Object().Get<UiRect>(), radius, 360.0f * static_cast<float>(i) / static_cast<float>(count)});
-        }
-    }
-}
 
 // The settings panel: the language, saved when chosen.
 SceneObject& BuildSettings(SceneObject& canvas, Menu_Start& menu) {
@@ -125,7 +62,7 @@ Menu_Start& Build(SceneObject& machine) {
     SceneObject& canvas = UiFactory::CreateCanvas("StartCanvas", 10);
     menu.m_UIRoot = canvas.Ref();
     Backdrop(canvas, "SceneBg/Reef01");
-    BuildLife(canvas);
+    ReefLife::Add(canvas, {360, 690}, 0.92f);
     Picture("Logo", canvas, RectLayout::At({0.5f, 1}, {0.5f, 1}, {0, -110}, {620, 206}), "UI/Logo", kGold);
     Label("Tagline", canvas, RectLayout::At({0.5f, 1}, {0.5f, 1}, {0, -318}, {700, 50}), "Shoot, match three, reach the centre", 30,
           kSkyText);
