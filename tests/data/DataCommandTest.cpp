@@ -120,7 +120,7 @@ TEST_F(DataCommand, TheEnvironmentGivesTheToolsTheirKeyAndAMalformedOneIsAnError
 
 TEST_F(DataCommand, AStrayKeyInTheEnvironmentDoesNotChangeHowTheGameReadsItsTables) {
     const std::string env = "REEFSPIN_DATA_KEY=0000000000000000 REEFSPIN_DATA_IV=zz SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy";
-    const auto r = test::Run(env + " '" + mBin + "' --data-dir " + Q(mDir / "progress") + " play --fixed-dt --frames 30 --status",
+    const auto r = test::Run(env + " '" + mBin + "' --data-dir " + Q(mDir / "progress") + " play --fixed-dt --level 1 --frames 150 --status",
                              mDir.Path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("\"scene\":\"Game\""), std::string::npos) << r.out;

@@ -1,5 +1,5 @@
-// The program's ways between scenes, and how a run ends: the title keeps its one name, a level
-// that cannot be played is never entered, a bot's demo stays on the result, pictures that cannot
+// The program's ways between scenes, and how a run ends: a return from a level opens the level
+// page, a level that cannot be played is never entered, a bot's demo stays on the result, pictures that cannot
 // be written fail the run.
 #include <gtest/gtest.h>
 
@@ -48,13 +48,13 @@ fs::path AssetsWithFaultyMaps(const fs::path& dir) {
 
 }  // namespace
 
-TEST_F(SceneFlow, TheTitleIsTitleAfterAReturnFromTheLevel) {
+TEST_F(SceneFlow, AReturnFromTheLevelOpensTheLevelPage) {
     // The level's folding menu, then its return button.
     const std::string script = Script(
         "wait 1.5\nexpect Game/Game\n"
         "tap 650 1194\nwait 0.8\n"
         "tap 650 834\nwait 2.5\n"
-        "expect Title\n");
+        "expect Menu/Level\n");
     auto args = Base();
     args.insert(args.end(), {"--level", "1", "--script", script, "--status"});
     const Result r = RunProgram(args);
@@ -68,8 +68,8 @@ TEST_F(SceneFlow, ALevelWhoseMapIsMissingOrBrokenIsNeverEntered) {
     };
     for (const Case& c : {Case{"2", "its map file RingMaps/2 is missing"}, Case{"3", "its map file RingMaps/3 cannot be read"}}) {
         SCOPED_TRACE(c.level);
-        // Opened at start: the title shows with the message instead.
-        const std::string script = Script("wait 0.5\nexpect Title\n");
+        // Opened at start: the menu shows with the message instead.
+        const std::string script = Script("wait 0.5\nexpect Menu/Start\n");
         Result r = RunProgram({"--data-dir", Path("data"), "--assets", assets.string(), "play", "--fixed-dt", "--seed", "7",
                                "--level", c.level, "--script", script, "--status"});
         EXPECT_EQ(r.status, 0) << r.out;
@@ -87,9 +87,9 @@ TEST_F(SceneFlow, ALevelWhoseMapIsMissingOrBrokenIsNeverEntered) {
         ASSERT_FALSE(lines.empty()) << r.out;
         EXPECT_EQ(Text(lines.back(), "popup"), "Level " + c.level + " can't be played") << lines.back();
     }
-    // Nothing of it was kept: a plain start opens level 1.
+    // Nothing of it was kept: level 1 is still the current level.
     const Result r = RunProgram({"--data-dir", Path("data"), "--assets", assets.string(), "play", "--fixed-dt", "--seed", "7",
-                                 "--script", Script("wait 1.5\nexpect Game/Game\n"), "--status"});
+                                 "--script", Script("wait 0.5\nexpect Menu/Start\n"), "--status"});
     EXPECT_EQ(r.status, 0) << r.out;
     const auto lines = StatusLines(r.out);
     ASSERT_FALSE(lines.empty()) << r.out;

@@ -1,6 +1,7 @@
 #include "app/scenes/SceneFlow.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "menus/Context.h"
@@ -23,6 +24,9 @@ std::vector<std::string>& Names() {
 }
 
 int gAskedLevel = 0;
+// A level asked for at start that cannot be played: told once the menu has opened.
+int gRefusedLevel = 0;
+std::string gRefusedWhy;
 
 // Stores the level as the current one and loads its record; the level scene reads it when it starts.
 void PrepareLevel(int level) {
@@ -59,6 +63,12 @@ void Install() {
     LevelEntry::playLevel = [](int level) { return OpenLevel(level); };
     LevelEntry::prepareLevel = [](std::uint16_t level) { PrepareLevel(level); };
     LevelMapCheck::check = [](int level) { return WhyLevelCannotOpen(level); };
+    static std::uint64_t listener = 0;
+    if (listener) World::RemoveSceneLoadedListener(listener);
+    listener = World::AddSceneLoadedListener([](const std::string& scene) {
+        if (gRefusedLevel == 0 || scene == kLoading) return;
+        ShowLevelCannotOpen(std::exchange(gRefusedLevel, 0), std::exchange(gRefusedWhy, std::string()));
+    });
 }
 
 bool OpenNow(const std::string& name) {
@@ -106,8 +116,9 @@ bool OpenThroughLoading(const std::string& name) {
 
 bool OpenLevelThroughLoading(int level) {
     if (const std::string why = WhyLevelCannotOpen(level); !why.empty()) {
+        gRefusedLevel = level;
+        gRefusedWhy = why;
         OpenThroughLoading(MenuScene());
-        ShowLevelCannotOpen(level, why);
         return false;
     }
     PrepareLevel(level);

@@ -73,14 +73,21 @@ Routine StartMgr::Run() {
         co_return;
     }
     Context::Initialize();
+    // Drawn from a stream of their own, derived from the run's seed: the game's draws (a level
+    // opened during the wait) replay the same whether or not the reminders were drawn.
+    const std::uint64_t seed = Random::CurrentSeed();
+    const Random::State state = Random::GetState();
+    Random::Seed(seed ^ 0x72656d696e646572ULL);
+    const std::vector<int> ids = DrawDistinctIds(static_cast<int>(timeNotification.size()));
+    std::vector<int> texts;
+    for (std::size_t i = 0; i < timeNotification.size(); ++i) texts.push_back(Random::Range(0, static_cast<int>(messages.size())));
+    Random::Seed(seed);
+    Random::SetState(state);
     co_await WaitSeconds(kServicesWaitSeconds);
     if (notificationsReady) {
         service.CancelAll();
-        const std::vector<int> ids = DrawDistinctIds(static_cast<int>(timeNotification.size()));
-        for (std::size_t i = 0; i < timeNotification.size(); ++i) {
-            const int m = Random::Range(0, static_cast<int>(messages.size()));
-            SendNotification(timeNotification[i], messages[static_cast<std::size_t>(m)], ids[i]);
-        }
+        for (std::size_t i = 0; i < timeNotification.size(); ++i)
+            SendNotification(timeNotification[i], messages[static_cast<std::size_t>(texts[i])], ids[i]);
     }
     Context::InitializeSecondAdService();
     mFinished = true;
