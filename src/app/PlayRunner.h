@@ -22,6 +22,7 @@ struct PlayOptions {
     std::string scene;                  // the scene to open; empty for the current level
     int level = 0;                      // the level to open (0: the saved current level)
     bool colorBlind = false;            // colour-blind symbols on for this run (and saved)
+    std::string levelPage;              // "zones" or "routes": the level page the menu shows (saved)
 };
 
 // Runs until the window closes, Escape on the title, the frame count or the script's end.

@@ -8,6 +8,9 @@
 #include "menus/flow/StartMgr.h"
 #include "menus/levelmap/ButtonLevelManager.h"
 #include "menus/levelmap/LevelMapCheck.h"
+#include "menus/levelmap/LevelPageBars.h"
+#include "menus/routemap/LevelIcon.h"
+#include "menus/routemap/Menu_Level.h"
 #include "menus/start/MenuMgr.h"
 #include "menus/start/Menu_Start.h"
 #include "menus/start/RateMgr.h"
@@ -22,11 +25,13 @@ void ResetMenusStatics() {
     LoadingSceneManager::ResetStatics();
     StartMgr::mInstance = nullptr;
     ButtonLevelManager::mInstance = nullptr;
-    ButtonLevelManager::onShare = nullptr;
+    LevelPageBars::onShare = nullptr;
     LevelMapCheck::ResetStatics();
     MenuMgr::ResetStatics();
     Menu_Start::mInstance = nullptr;
     RateMgr::ResetStatics();
+    Menu_Level::mInstance = nullptr;
+    LevelIcon::sDebugMode = false;
 }
 
 }  // namespace rs

@@ -182,6 +182,23 @@ TEST_F(MenuFlow, APlayerWithTheStarsForZoneTwoSeesLevelsTwelveToTwentyTwo) {
     EXPECT_GT(differ, 10000);
 }
 
+TEST_F(MenuFlow, TheRouteMapIsASettingAndItsOpenIconsStartTheirLevel) {
+    SeedProgress(2, 2);
+    Result r = Play("click StartBtn\nwait 1.6\nexpect Menu/Level\n" + Shot("routes"), {"--level-page", "routes"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    const Json map = Statuses(r.out).back();
+    EXPECT_EQ(LevelButton(map, 2)["state"], "passed");
+    EXPECT_EQ(LevelButton(map, 3)["state"], "current");
+    EXPECT_EQ(LevelButton(map, 4)["state"], "locked");
+    EXPECT_GT(Colours(Picture("routes")), 200u);
+    // The setting is kept; a tap on the current icon starts it.
+    const Json three = LevelButton(map, 3);
+    const std::string tap = "tap " + std::to_string(three["at"][0].get<double>()) + " " + std::to_string(three["at"][1].get<double>()) + "\n";
+    r = Play("click StartBtn\nwait 1.6\nexpect Menu/Level\n" + tap + "wait 1.7\nexpect Game\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(Statuses(r.out).back().value("level", 0), 3);
+}
+
 TEST_F(MenuFlow, ClickingAnObjectThatIsNotThereIsAScriptErrorNamingTheLine) {
     const Result r = Play("expect Menu/Start\nclick NoSuchButton\n");
     EXPECT_EQ(r.status, 1) << r.out;

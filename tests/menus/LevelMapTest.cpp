@@ -225,17 +225,17 @@ TEST_F(LevelMapTest, ItemCountsFollowTheirEventAndGemsAndStarsShow) {
     ButtonLevelManager& m = Build();
     m.Object().SetActive(true);
     Frames(1);
-    EXPECT_EQ(m.m_GemCount->text, "45");
-    EXPECT_EQ(m.m_StarCount->text, "9");
+    EXPECT_EQ(m.bars.gems->text, "45");
+    EXPECT_EQ(m.bars.stars->text, "9");
     const int spin = ItemMgr::mInstance->GetItemCnt(1), laser = ItemMgr::mInstance->GetItemCnt(2);
-    EXPECT_EQ(m.m_SpinCount->text, std::to_string(spin));
+    EXPECT_EQ(m.bars.spin->text, std::to_string(spin));
     ItemMgr::mInstance->AddItem(1, 3);
-    EXPECT_EQ(m.m_SpinCount->text, std::to_string(spin + 3));
+    EXPECT_EQ(m.bars.spin->text, std::to_string(spin + 3));
     ItemMgr::mInstance->AddItem(2, 2);
-    EXPECT_EQ(m.m_LaserCount->text, std::to_string(laser + 2));
+    EXPECT_EQ(m.bars.laser->text, std::to_string(laser + 2));
     m.Object().SetActive(false);
     ItemMgr::mInstance->AddItem(2, 5);
-    EXPECT_EQ(m.m_LaserCount->text, std::to_string(laser + 2)) << "not listening while hidden";
+    EXPECT_EQ(m.bars.laser->text, std::to_string(laser + 2)) << "not listening while hidden";
 }
 
 TEST_F(LevelMapTest, ButtonsWithoutTheirPanelsStayHiddenAndShowOnceRegistered) {
@@ -249,9 +249,9 @@ TEST_F(LevelMapTest, ButtonsWithoutTheirPanelsStayHiddenAndShowOnceRegistered) {
         p.Add<ShopPanel>();
         return p;
     });
-    GUIManager::RegisterPanel(ButtonLevelManager::kDailyLoginPanel, []() -> SceneObject& { return World::Create("TestDaily"); });
-    ButtonLevelManager::onShare = [&] { ++shares; };
-    m.RefreshOptionalButtons();
+    GUIManager::RegisterPanel(LevelPageBars::kDailyLoginPanel, []() -> SceneObject& { return World::Create("TestDaily"); });
+    LevelPageBars::onShare = [&] { ++shares; };
+    LevelPageBars::RefreshOptionalButtons(m.uiRoot);
     for (const char* name : {"ShopBtn", "PowerShopBtn", "DailyLoginBtn", "ShareBtn"}) EXPECT_NE(Named(name), nullptr) << name;
     ASSERT_TRUE(Tap("ShopBtn"));
     ASSERT_NE(GUIManager::Shop(), nullptr);

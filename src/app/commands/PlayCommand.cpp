@@ -36,6 +36,8 @@ void AddPlayCommand(CLI::App& app, GlobalOptions& options) {
     cmd->add_option("--level", o.level, "Open this level, through the loading screen (default: the menu)")
         ->check(CLI::Range(1, 65535));
     cmd->add_option("--scene", o.scene, "Open this scene first, without the loading screen (Menu, Game or Title; default: the loading screen, then the menu)");
+    cmd->add_option("--level-page", o.levelPage, "The level page of the menu: zones (the zone map) or routes (the route map); saved")
+        ->check(CLI::IsMember({"zones", "routes"}));
     cmd->add_flag("--colour-blind,--color-blind", o.colorBlind,
                   "Draw a symbol on every colour's balls (saved; the C key toggles it while playing)");
     cmd->callback([&options, seed] {

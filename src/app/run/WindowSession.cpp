@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/scenes/level/ColorBlindMode.h"
+#include "menus/flow/MenuScenes.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/input/Input.h"
@@ -49,6 +50,10 @@ int WindowSession::Open(const PlayOptions& o, bool noDisplay) {
     }
     if (!mStore) std::cerr << "reefspin play: the save store could not be opened; progress of this run is not kept\n";
     SetColorBlindOverride(o.colorBlind);
+    if (!o.levelPage.empty()) {
+        Settings::SetString(MenuScenes::kLevelPageKey, o.levelPage);
+        Settings::Flush();
+    }
     if (!GlobalObjs::CreateAndStart()) {
         std::cerr << "reefspin play: the game data could not be loaded (see the log)\n";
         Close();

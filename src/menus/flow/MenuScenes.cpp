@@ -4,6 +4,8 @@
 #include "menus/flow/LoadingSceneManager.h"
 #include "menus/flow/StartMgr.h"
 #include "menus/levelmap/LevelMapScreen.h"
+#include "menus/routemap/Menu_Level.h"
+#include "menus/routemap/RouteMapScreen.h"
 #include "menus/start/MenuMgr.h"
 #include "menus/start/Menu_Start.h"
 #include "menus/start/RateMgr.h"
@@ -98,8 +100,8 @@ void BuildMenuScene() {
     mgr.mStartupStateName = "Start";
     Menu_Start& start = StartMenuScreen::Build(machine);
     mgr.m_SubStateUIs.push_back(start.m_UIRoot.Get());
-    ButtonLevelManager& levels = LevelMapScreen::Build(machine);
-    mgr.m_SubStateUIs.push_back(levels.uiRoot);
+    if (LevelPage() == "routes") mgr.m_SubStateUIs.push_back(RouteMapScreen::Build(machine).m_UIRoot);
+    else mgr.m_SubStateUIs.push_back(LevelMapScreen::Build(machine).uiRoot);
     BuildRatePrompt(machine);
 }
 

@@ -7,6 +7,8 @@
 #include "menus/GUIManager.h"
 #include "menus/levelmap/ButtonLevel.h"
 #include "menus/levelmap/ButtonLevelManager.h"
+#include "menus/routemap/LevelIcon.h"
+#include "menus/routemap/Menu_Level.h"
 #include "menus/start/MenuMgr.h"
 #include "menus/start/Menu_Start.h"
 #include "menus/start/RateMgr.h"
@@ -42,6 +44,19 @@ std::string Json() {
             if (!b->mLockReason.empty()) e["reason"] = b->mLockReason;
             // Where a tap reaches it on the canvas, while it is in view.
             if (const UiRect* r = b->Object().Get<UiRect>()) {
+                const Rect rc = r->CanvasRect();
+                e["at"] = {std::round(rc.x + rc.w * 0.5f), std::round(rc.y + rc.h * 0.5f)};
+            }
+            levels.push_back(std::move(e));
+        }
+    }
+    if (Menu_Level* route = Menu_Level::mInstance; route && route->Placed()) {
+        for (const auto& [n, icon] : route->mLevelIconDic) {
+            nlohmann::json e;
+            e["n"] = n;
+            e["state"] = !icon->Enabled() ? "locked" : n <= GlobalData::sCurPassedLevel ? "passed" : "current";
+            e["stars"] = GlobalData::GetLevelStars(n);
+            if (const UiRect* r = icon->Object().Get<UiRect>()) {
                 const Rect rc = r->CanvasRect();
                 e["at"] = {std::round(rc.x + rc.w * 0.5f), std::round(rc.y + rc.h * 0.5f)};
             }

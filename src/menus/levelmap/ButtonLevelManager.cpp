@@ -6,7 +6,6 @@
 #include "events/EventMgr.h"
 #include "events/LogicStateMachine.h"
 #include "menus/Context.h"
-#include "menus/GUIManager.h"
 #include "menus/ScreenSwitchBlackout.h"
 #include "menus/flow/LevelEntry.h"
 #include "menus/levelmap/ButtonLevel.h"
@@ -20,7 +19,6 @@
 #include "progress/GameConst.h"
 #include "progress/GlobalData.h"
 #include "progress/GuideMgr.h"
-#include "progress/ItemMgr.h"
 #include "progress/LevelLockDataManager.h"
 
 namespace rs {
@@ -32,18 +30,6 @@ constexpr const char* kGuideZoneUnlock = "引导-关卡解锁提示";
 
 void SetShown(SceneObject* o, bool shown) {
     if (o) o->SetActive(shown);
-}
-
-SceneObject* FindButton(SceneObject* root, const char* name) {
-    if (!root) return nullptr;
-    std::vector<SceneObject*> todo{root};
-    while (!todo.empty()) {
-        SceneObject* o = todo.back();
-        todo.pop_back();
-        if (o->Name() == name) return o;
-        for (SceneObject* c : o->Children()) todo.push_back(c);
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -127,31 +113,16 @@ void ButtonLevelManager::BuildMap() {
             if (mr && br) mr->anchoredPosition = br->anchoredPosition;
         }
     }
-    if (m_StarCount) m_StarCount->text = std::to_string(currentStar);
-    if (m_NextZoneText)
-        m_NextZoneText->text = moreZones ? std::to_string(numberStarRequire) + " more for zone " + std::to_string(currentZone + 1)
-                                         : "every zone open";
+    bars.SetStars(currentStar, numberStarRequire, currentZone + 1);
     UpdateItemCount();
-    RefreshOptionalButtons();
+    LevelPageBars::RefreshOptionalButtons(uiRoot);
     if (GlobalData::sHasDailyLogin && GlobalData::sCurPassedLevel > 2) {
         Log::Info("Has Daily Login");
         OnMenuDailyLoginBtn();
     }
 }
 
-void ButtonLevelManager::UpdateItemCount(const std::any&) {
-    if (m_SpinCount) m_SpinCount->text = std::to_string(ItemMgr::mInstance ? ItemMgr::mInstance->GetItemCnt(1) : 0);
-    if (m_LaserCount) m_LaserCount->text = std::to_string(ItemMgr::mInstance ? ItemMgr::mInstance->GetItemCnt(2) : 0);
-    if (m_GemCount) m_GemCount->text = std::to_string(GlobalData::sGem);
-}
-
-void ButtonLevelManager::RefreshOptionalButtons() {
-    const bool shop = GUIManager::HasPanel(GUIManager::kShop);
-    SetShown(FindButton(uiRoot, kShopBtn), shop);
-    SetShown(FindButton(uiRoot, kPowerShopBtn), shop);
-    SetShown(FindButton(uiRoot, kDailyLoginBtn), GUIManager::HasPanel(kDailyLoginPanel));
-    SetShown(FindButton(uiRoot, kShareBtn), static_cast<bool>(onShare));
-}
+void ButtonLevelManager::UpdateItemCount(const std::any&) { bars.UpdateCounts(); }
 
 void ButtonLevelManager::ScrollToCurrentLevel() {
     if (!content || !view || listButtonLevel.empty() || currentLevel < 1) return;
@@ -177,7 +148,7 @@ void ButtonLevelManager::OnShow() {
     BuildMap();
     EventMgr::AddEventHandler(kItemCountChanged, EventCallBack::Of(this, &ButtonLevelManager::UpdateItemCount));
     UpdateItemCount();
-    RefreshOptionalButtons();
+    LevelPageBars::RefreshOptionalButtons(uiRoot);
     // Placed at once so the first picture is right; again at the end of the frame, as the
     // layout may still change in it.
     ScrollToCurrentLevel();
@@ -200,18 +171,9 @@ void ButtonLevelManager::OnStateEnter(const std::string&) {
 
 void ButtonLevelManager::OnStateExit(const std::string&) { SetShown(uiRoot, false); }
 
-void ButtonLevelManager::OnMenuShopBtn() {
-    if (ShopPanel* shop = GUIManager::Shop()) shop->ShowShop();
-}
-
-void ButtonLevelManager::OnMenuShopPowerBtn() {
-    if (ShopPanel* shop = GUIManager::Shop()) shop->ShowPowerShop();
-}
-
-void ButtonLevelManager::OnMenuDailyLoginBtn() {
-    if (!GUIManager::HasPanel(kDailyLoginPanel)) return;
-    if (SceneObject* panel = GUIManager::GetPanel(kDailyLoginPanel)) panel->SetActive(true);
-}
+void ButtonLevelManager::OnMenuShopBtn() { LevelPageBars::OpenShop(); }
+void ButtonLevelManager::OnMenuShopPowerBtn() { LevelPageBars::OpenPowerShop(); }
+void ButtonLevelManager::OnMenuDailyLoginBtn() { LevelPageBars::OpenDailyLogin(); }
 
 void ButtonLevelManager::OnMenuReturnBtn() {
     ScreenSwitchBlackout::Show(LevelEntry::kTransitionTime, [this] {
@@ -219,8 +181,6 @@ void ButtonLevelManager::OnMenuReturnBtn() {
     });
 }
 
-void ButtonLevelManager::OnMenuShareBtn() {
-    if (onShare) onShare();
-}
+void ButtonLevelManager::OnMenuShareBtn() { LevelPageBars::Share(); }
 
 }  // namespace rs

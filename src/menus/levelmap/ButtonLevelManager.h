@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "events/LogicStateBase.h"
+#include "menus/levelmap/LevelPageBars.h"
 #include "platform/math/Vec.h"
 #include "platform/routine/Routine.h"
 
@@ -27,21 +28,9 @@ class ZoneController;
 class ButtonLevelManager : public LogicStateBase {
 public:
     static inline ButtonLevelManager* mInstance = nullptr;
-    // Buttons of the map and what shows them: a button with no panel or service behind it yet
-    // stays hidden.
-    static constexpr const char* kReturnBtn = "ReturnBtn";
-    static constexpr const char* kShopBtn = "ShopBtn";
-    static constexpr const char* kPowerShopBtn = "PowerShopBtn";
-    static constexpr const char* kDailyLoginBtn = "DailyLoginBtn";
-    static constexpr const char* kShareBtn = "ShareBtn";
-    // The daily login panel's name in GUIManager.
-    static constexpr const char* kDailyLoginPanel = "PanelDailyLogin";
-    // Sharing: set by whoever provides it; the share button shows only then.
-    static inline std::function<void()> onShare;
-
     SceneObject* uiRoot = nullptr;
-    Text* m_LaserCount = nullptr;
-    Text* m_SpinCount = nullptr;
+    // The bars around the map (gems, stars, items, the buttons); see LevelPageBars.
+    LevelPageBars bars;
     std::vector<ButtonLevel*> listButtonLevel;
     std::vector<ButtonLevel*> buttonLevelsZone1;
     UiRect* imageLine = nullptr;
@@ -52,9 +41,6 @@ public:
     UiRect* content = nullptr;
     UiRect* view = nullptr;  // the scroll view's window onto the content
     SceneObject* objectHighlight = nullptr;
-    Text* m_GemCount = nullptr;
-    Text* m_StarCount = nullptr;
-    Text* m_NextZoneText = nullptr;  // "5 more for zone 3"
     float offset = 0;
     std::string formatLock = "COLLECT  <color=green>{0}</color>  MORE            TO UNLOCK";
     std::string textGameOver = "COMING SOON!";
@@ -87,8 +73,6 @@ public:
     void OnMenuDailyLoginBtn();
     void OnMenuReturnBtn();
     void OnMenuShareBtn();
-    // Shows each optional button exactly when what it opens exists.
-    void RefreshOptionalButtons();
 
     void OnStateEnter(const std::string& param) override;
     void OnStateExit(const std::string& param) override;

@@ -25,8 +25,8 @@ namespace {
 using namespace MenuWidgets;
 
 constexpr float kButtonSize = 116;
-constexpr float kTopBar = 150;
-constexpr float kBottomBar = 180;
+constexpr float kTopBar = LevelPageBars::kTopBar;
+constexpr float kBottomBar = LevelPageBars::kBottomBar;
 
 // The marker breathes so the eye finds it.
 class MarkerPulse : public Component {
@@ -103,13 +103,6 @@ ZoneController* MakeZone(SceneObject& container, const LevelMapArt* art) {
     return &zc;
 }
 
-Text& CountWithIcon(SceneObject& bar, const std::string& name, Vec2 anchor, Vec2 pos, const std::string& icon) {
-    Picture(name + "Icon", bar, At(anchor, pos, {56, 56}), icon);
-    Text& t = Label(name, bar, RectLayout::At(anchor, {0, 0.5f}, pos + Vec2{34, 0}, {130, 56}), "0", 36);
-    t.alignment = TextAlign::MiddleLeft;
-    return t;
-}
-
 }  // namespace
 
 Vec2 ButtonSlot(int j) {
@@ -156,29 +149,7 @@ ButtonLevelManager& Build(SceneObject& machine) {
     Text& lock = Label("LockText", content, RectLayout::At({0.5f, 0}, {0.5f, 0}, {0, GameConst::ZONE_SPACING + 40}, {700, 90}), "", 34, Color::White());
     mgr.textLockZone = &lock;
 
-    // Top bar: gems with the shop, stars with what the next zone needs.
-    SceneObject& top = UiFactory::CreatePanel("TopBar", canvas, RectLayout::At({0.5f, 1}, {0.5f, 1}, {0, 0}, {Canvas::kWidth, kTopBar}), kDeepBlue);
-    if (Image* img = top.Get<Image>()) img->SetSprite("UI/TopBar"), img->color = Color::White();
-    mgr.m_GemCount = &CountWithIcon(top, "GemCount", {0, 0.5f}, {60, 8}, "UI/IconGem");
-    mgr.m_StarCount = &CountWithIcon(top, "StarCount", {0.5f, 0.5f}, {-60, 22}, "UI/StarFilled");
-    Text& next = Label("NextZone", top, RectLayout::At({0.5f, 0.5f}, {0.5f, 0.5f}, {-20, -30}, {300, 36}), "", 24, kSkyText);
-    mgr.m_NextZoneText = &next;
-    IconButton(ButtonLevelManager::kShopBtn, top, At({1, 0.5f}, {-70, 10}, {92, 92}), "UI/IconShop", "Shop",
-               [&mgr] { mgr.OnMenuShopBtn(); });
-
-    // Bottom bar: back, the items and their shop, the daily reward, sharing.
-    SceneObject& bottom = UiFactory::CreatePanel("BottomBar", canvas, RectLayout::At({0.5f, 0}, {0.5f, 0}, {0, 0}, {Canvas::kWidth, kBottomBar}), kDeepBlue);
-    if (Image* img = bottom.Get<Image>()) img->SetSprite("UI/BottomBar"), img->color = Color::White();
-    IconButton(ButtonLevelManager::kReturnBtn, bottom, At({0, 0.5f}, {70, 10}, {96, 96}), "UI/IconReturn", "Back",
-               [&mgr] { mgr.OnMenuReturnBtn(); });
-    mgr.m_SpinCount = &CountWithIcon(bottom, "SpinCount", {0, 0.5f}, {180, 10}, "UI/ItemSpin");
-    mgr.m_LaserCount = &CountWithIcon(bottom, "LaserCount", {0, 0.5f}, {320, 10}, "UI/ItemLaser");
-    IconButton(ButtonLevelManager::kPowerShopBtn, bottom, At({0, 0.5f}, {450, 10}, {84, 84}), "UI/IconShop", "Items",
-               [&mgr] { mgr.OnMenuShopPowerBtn(); });
-    IconButton(ButtonLevelManager::kDailyLoginBtn, bottom, At({1, 0.5f}, {-160, 10}, {84, 84}), "UI/RewardGem", "Daily",
-               [&mgr] { mgr.OnMenuDailyLoginBtn(); });
-    IconButton(ButtonLevelManager::kShareBtn, bottom, At({1, 0.5f}, {-60, 10}, {84, 84}), "UI/IconShare", "Share",
-               [&mgr] { mgr.OnMenuShareBtn(); });
+    mgr.bars = LevelPageBars::Build(canvas, [&mgr] { mgr.OnMenuReturnBtn(); });
     canvas.SetActive(false);
     return mgr;
 }
