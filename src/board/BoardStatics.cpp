@@ -5,6 +5,7 @@
 #include "board/BoardServices.h"
 #include "board/FishMgr.h"
 #include "board/GameMap.h"
+#include "board/MapFiles.h"
 #include "board/SceneBg.h"
 
 namespace rs {
@@ -14,6 +15,7 @@ void ResetBoardStatics() {
     Ball::ResetStatics();
     BallSpriteTheme::Reset();
     BoardServices::Reset();
+    MapFiles::Reset();
     FishMgr::mInstance = nullptr;
     SceneBg::mInstance = nullptr;
 }

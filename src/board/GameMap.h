@@ -49,16 +49,19 @@ public:
     // --- map files and building -------------------------------------------------------------
     void InitEmptyMap(const std::string& mapName, Vec3 pos, bool lowFriction);
     void DestroyMap();
-    void LoadMap(const std::string& mapName);
-    // Reads the shipped map "RingMaps/" + mapName as LoadMap would, without building anything or
+    // False (logged, naming the map) when the map is missing or broken.
+    bool LoadMap(const std::string& mapName);
+    // Reads the map LoadMap would play (MapFiles::ReadForPlay), without building anything or
     // drawing random numbers: empty when it can be played, else the problem in words.
     static std::string CheckMap(const std::string& mapName);
     // Reads map text as LoadMap would, without building anything, logging nothing: empty when it
     // reads, else the reader's first problem in its words. With withLevelRecord false the level
     // record's part is left out (the importer writes maps before their levels are in the table).
     static std::string CheckMapText(const std::string& mapName, const std::string& text, bool withLevelRecord = true);
-    // Writes the board as a map file to the editor's map folder; false (logged) on failure.
+    // Writes the board as a map file to the designer's map folder (MapFiles); false (logged,
+    // and the reason in `error`) on failure.
     bool SaveMap();
+    bool SaveMap(std::string& error);
     Ball* CreateANewBall(EBallType ballType, EColorType colorType, int layer, int phase, int index);
     void CreateANewLayerBalls(EBallType ballType, EColorType colorType);
     // The map text of the board as it stands, in the form the importer writes.

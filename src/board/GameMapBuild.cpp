@@ -18,6 +18,7 @@
 #include "board/GameUtils.h"
 #include "board/H.h"
 #include "board/LevelRecords.h"
+#include "board/MapFiles.h"
 #include "board/MapText.h"
 #include "board/MapReader.h"
 #include "platform/Log.h"
@@ -47,18 +48,8 @@ std::string ToLower(std::string s) {
     return s;
 }
 
-// A plain map name for the editor's folder: no separators, no leading dot.
-bool IsPlainMapName(const std::string& name) {
-    if (name.empty() || name.size() > 128 || name[0] == '.') return false;
-    return std::all_of(name.begin(), name.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '_' || c == '-' || c == '.' || c == ' ';
-    });
-}
-
 // Set while the loader places its list: it registered the templates once for all of them.
 bool sTemplatesRegistered = false;
-
-fs::path EditorMapFile(const std::string& name) { return Paths::DataDir() / "maps" / (name + ".bytes"); }
 
 }  // namespace
 
@@ -235,36 +226,37 @@ void GameMap::CreateANewLayerBalls(EBallType ballType, EColorType colorType) {
             }
 }
 
-void GameMap::LoadMap(const std::string& mapName) {
+bool GameMap::LoadMap(const std::string& mapName) {
     DestroyMap();
     mMapName = mapName;
     mLoadedWhole = false;
     maxLayer = 0;
     std::string text;
     if (mIsInEditorMode) {
-        std::error_code ec;
-        const fs::path file = IsPlainMapName(mapName) ? EditorMapFile(mapName) : fs::path();
-        if (file.empty() || !fs::is_regular_file(file, ec)) {
+        // The designer's copy when there is one, else the shipped map.
+        auto found = MapFiles::ReadForEditor(mapName);
+        if (!found) {
             Log::Error("File Not exist:Resources/Map/" + mapName);
-            return;
+            return false;
         }
-        std::ifstream in(file, std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } else if (auto resource = H::GetResource(mapName, "RingMaps")) {
+        text = std::move(*found);
+    } else if (auto resource = MapFiles::ReadForPlay(mapName)) {
         text = std::move(*resource);
     }
     if (text.empty()) {
         Log::Error("Map file not found:" + (fs::path("Map") / mapName).string());
-        return;
+        return false;
     }
     Log::Info(text);
     mLoadedWhole = LoadMapText(text);
-    if (mLoadedWhole) Log::Info("Map Loaded:" + mapName);
+    if (!mLoadedWhole) return false;
+    Log::Info("Map Loaded:" + mapName);
+    return true;
 }
 
 std::string GameMap::CheckMap(const std::string& mapName) {
     const fs::path file = fs::path("RingMaps") / mapName;
-    const auto text = H::GetResource(mapName, "RingMaps");
+    const auto text = MapFiles::ReadForPlay(mapName);
     if (!text || text->empty()) return "its map file " + file.string() + " is missing";
     const std::string problem = CheckMapText(mapName, *text);
     if (problem.empty()) return {};
@@ -380,10 +372,15 @@ bool GameMap::LoadMapText(const std::string& text) {
                     return er().Fail("is one Random ball more than \"NumberBallRandom\" (" + std::to_string(randomCount) + ")");
                 rec.mBallType = drawn[k++];
             }
-            if (mRandColorList.empty())
-                return er().Fail("needs a random colour, but the level has none yet (\"NumColors\" is " +
-                                 std::to_string(numberColorBall) + ")");
-            rec.mColorType = mCheckOnly ? EColorType::Red : RandomLevelColor();
+            // Such a ball asks for a random colour; in the editor it keeps colour 0 instead.
+            if (mIsInEditorMode) {
+                rec.mColorType = EColorType::Rand;
+            } else {
+                if (mRandColorList.empty())
+                    return er().Fail("needs a random colour, but the level has none yet (\"NumColors\" is " +
+                                     std::to_string(numberColorBall) + ")");
+                rec.mColorType = mCheckOnly ? EColorType::Red : RandomLevelColor();
+            }
         } else {
             int colour = 0;
             if (!readInt(BallListEntry::ColorType, colour)) return false;
@@ -449,15 +446,20 @@ std::string GameMap::ToMapText() const {
 }
 
 bool GameMap::SaveMap() {
-    if (!IsPlainMapName(mMapName)) {
-        Log::Error("SaveMap:\"" + mMapName + "\" is not a plain map name");
+    std::string error;
+    return SaveMap(error);
+}
+
+bool GameMap::SaveMap(std::string& error) {
+    const fs::path file = MapFiles::DesignerFile(mMapName);
+    if (file.empty()) {
+        error = "\"" + mMapName + "\" is not a plain map name";
+        Log::Error("SaveMap:" + error);
         return false;
     }
-    const fs::path file = EditorMapFile(mMapName);
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    if (const FileResult written = WriteFileAtomically(file, ToMapText()); !written) {
-        Log::Error("SaveMap:" + written.error);
+    if (const FileResult written = MapFiles::WriteMap(file, ToMapText()); !written) {
+        error = written.error;
+        Log::Error("SaveMap:" + error);
         return false;
     }
     Log::Info("SaveMap:" + file.string());

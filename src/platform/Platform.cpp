@@ -15,6 +15,7 @@
 #include "platform/pool/Pool.h"
 #include "platform/render/Camera.h"
 #include "platform/script/ScriptHooks.h"
+#include "platform/ui/ToolGui.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/resources/Resources.h"
 #include "platform/routine/Routine.h"
@@ -37,6 +38,7 @@ void ResetPlatform() {
     Camera::Reset();
     UiSystem::Reset();
     ScriptHooks::Reset();
+    ToolGui::Reset();
     Application::Reset();
     AnalyticsService::ResetStatics();
     LinkOpener::ResetStatics();

@@ -1,6 +1,7 @@
 #include "world/FreshWorld.h"
 
 #include "audio/AudioStatics.h"
+#include "authoring/AuthoringStatics.h"
 #include "board/BoardStatics.h"
 #include "controls/ControlsStatics.h"
 #include "data/DataStatics.h"
@@ -25,6 +26,7 @@ void FreshWorld() {
     ResetTasksStatics();
     ResetMenusStatics();
     ResetPlayStatics();
+    ResetAuthoringStatics();
 }
 
 }  // namespace rs

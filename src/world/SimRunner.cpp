@@ -8,6 +8,7 @@
 
 #include "board/BallEnums.h"
 #include "board/GameMap.h"
+#include "board/MapFiles.h"
 #include "platform/Random.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/resources/Resources.h"
@@ -76,6 +77,10 @@ int SimRunner::Run(const SimOptions& o, std::ostream& out, std::ostream& err, Si
     }
     FreshWorld();
     Random::Seed(o.seed);
+    if (!o.mapsDir.empty()) {
+        MapFiles::SetDesignerDir(o.mapsDir);
+        MapFiles::SetPlayFromDesignerDir(true);
+    }
     // The saves of a run go to the data folder the caller chose (the command picks a scratch one).
     if (o.keepProgress && !Settings::IsOpen() && !Settings::Open()) {
         err << "reefspin sim: the save store " << Settings::DefaultPath().string() << " could not be opened"
@@ -101,7 +106,7 @@ int SimRunner::Run(const SimOptions& o, std::ostream& out, std::ostream& err, Si
         return 1;
     }
     const std::string mapName = "RingMaps/" + std::to_string(o.level);
-    if (!Resources::LoadText(mapName)) {
+    if (!MapFiles::ReadForPlay(std::to_string(o.level))) {
         err << "reefspin sim: level " << o.level << " has no map file " << mapName << "\n";
         return 1;
     }

@@ -19,6 +19,8 @@ struct SimOptions {
     bool json = false;
     // Frames allowed in all; 0 picks a bound from the shot limit.
     long maxFrames = 0;
+    // A designer's map folder played from first (empty: the shipped maps only).
+    std::string mapsDir;
     // Keep the run's progress in the save store of the data folder (off: nothing is written).
     bool keepProgress = true;
 };

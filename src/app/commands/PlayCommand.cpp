@@ -2,6 +2,7 @@
 
 #include "app/Commands.h"
 #include "app/PlayRunner.h"
+#include "board/MapFiles.h"
 
 namespace rs::app {
 namespace {
@@ -10,6 +11,7 @@ PlayOptions& Options() {
     return o;
 }
 std::uint64_t gSeed = 0;
+std::string gMaps;
 }  // namespace
 
 int RunDefaultPlay(GlobalOptions& options) {
@@ -38,10 +40,16 @@ void AddPlayCommand(CLI::App& app, GlobalOptions& options) {
     cmd->add_option("--scene", o.scene, "Open this scene first, without the loading screen (Menu, Game or Title; default: the loading screen, then the menu)");
     cmd->add_option("--level-page", o.levelPage, "The level page of the menu: zones (the zone map) or routes (the route map); saved")
         ->check(CLI::IsMember({"zones", "routes"}));
+    cmd->add_option("--maps", gMaps, "Play a level's map from this folder (<N>.bytes) when it is there")
+        ->check(CLI::ExistingDirectory);
     cmd->add_flag("--colour-blind,--color-blind", o.colorBlind,
                   "Draw a symbol on every colour's balls (saved; the C key toggles it while playing)");
     cmd->callback([&options, seed] {
         if (seed->count() > 0) Options().seed = gSeed;
+        if (!gMaps.empty()) {
+            MapFiles::SetDesignerDir(gMaps);
+            MapFiles::SetPlayFromDesignerDir(true);
+        }
         if (int rc = RunDefaultPlay(options); rc != 0) throw CLI::RuntimeError(rc);
     });
 }

@@ -19,6 +19,7 @@ struct SimArgs {
     std::string bot;
     int maxShots = 200;
     bool json = false;
+    std::string maps;
 };
 }  // namespace
 
@@ -30,6 +31,8 @@ void AddSimCommand(CLI::App& app, GlobalOptions& options) {
     cmd->add_option("--aims", args->aims, "Aims in degrees from straight up, negative to the left: A1,A2,...");
     cmd->add_option("--bot", args->bot, "Bot that aims once the scripted aims are used up")->check(CLI::IsMember({"greedy"}));
     cmd->add_option("--max-shots", args->maxShots, "Most shots to take");
+    cmd->add_option("--maps", args->maps, "Play a level's map from this folder (<N>.bytes) when it is there")
+        ->check(CLI::ExistingDirectory);
     cmd->add_flag("--json", args->json, "One JSON line per shot and a last line with the outcome");
     cmd->callback([&options, args] {
         ApplyGlobalOptions(options);
@@ -40,6 +43,7 @@ void AddSimCommand(CLI::App& app, GlobalOptions& options) {
         o.bot = args->bot == "greedy";
         o.maxShots = args->maxShots;
         o.json = args->json;
+        o.mapsDir = args->maps;
         std::string error;
         if (!args->aims.empty()) {
             auto aims = SimRunner::ParseAims(args->aims, error);

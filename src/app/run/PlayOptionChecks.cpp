@@ -1,8 +1,6 @@
 #include "app/run/PlayOptionChecks.h"
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "app/scenes/SceneFlow.h"
 #include "app/scenes/level/BotChoice.h"
@@ -11,15 +9,8 @@ namespace rs::app {
 namespace {
 
 std::optional<std::vector<ScriptCommand>> LoadScript(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::cerr << "reefspin play: cannot read the script " << file << "\n";
-        return std::nullopt;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
     std::string error;
-    auto cmds = Script::Parse(ss.str(), file, error);
+    auto cmds = Script::ParseFile(file, error);
     if (!cmds) std::cerr << "reefspin play: " << error << "\n";
     return cmds;
 }

@@ -82,6 +82,18 @@ void Input::PointerUp(int fingerId, Vec2 pos) {
     }
 }
 
+void Input::MouseButtonDown(int b) {
+    if (b < 1 || b > 2) return;
+    sMouse[b] = true;
+    sMouseDown[b] = true;
+}
+
+void Input::MouseButtonUp(int b) {
+    if (b < 1 || b > 2) return;
+    sMouse[b] = false;
+    sMouseUp[b] = true;
+}
+
 void Input::KeyDown(std::string_view n) {
     if (!Has(sKeys, n)) {
         sKeys.emplace_back(n);

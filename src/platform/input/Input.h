@@ -50,6 +50,9 @@ public:
     static void PointerDown(int fingerId, Vec2 screenPos);
     static void PointerMove(int fingerId, Vec2 screenPos);
     static void PointerUp(int fingerId, Vec2 screenPos);
+    // The right (1) and middle (2) buttons; the left one is the first touch.
+    static void MouseButtonDown(int button);
+    static void MouseButtonUp(int button);
     static void KeyDown(std::string_view name);
     static void MouseWheel(float notches) { sWheel += notches; }
     static void KeyUp(std::string_view name);

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 namespace rs {
 namespace {
@@ -13,6 +15,7 @@ struct CommandShape {
     ScriptOp op;
     int numbers;    // numbers expected
     bool text;      // one word of text expected
+    bool rest = false;  // the text is the rest of the line, spaces and all
 };
 constexpr CommandShape kCommands[] = {
     {"wait", ScriptOp::Wait, 1, false},     {"tap", ScriptOp::Tap, 2, false},
@@ -21,7 +24,7 @@ constexpr CommandShape kCommands[] = {
     {"screenshot", ScriptOp::Screenshot, 0, true}, {"expect", ScriptOp::Expect, 0, true},
     {"quit", ScriptOp::Quit, 0, false},     {"press", ScriptOp::Press, 2, false},
     {"release", ScriptOp::Release, 2, false}, {"click", ScriptOp::Click, 0, true},
-    {"scroll", ScriptOp::Scroll, 1, false},
+    {"scroll", ScriptOp::Scroll, 1, false},   {"type", ScriptOp::Type, 0, true, true},
 };
 
 std::vector<std::string_view> Split(std::string_view line) {
@@ -146,6 +149,19 @@ std::optional<std::vector<ScriptCommand>> Script::Parse(std::string_view text, s
             if (s.name == words[0]) shape = &s;
         if (!shape) return fail("unknown command " + Quoted(words[0]));
         const std::size_t want = static_cast<std::size_t>(shape->numbers) + (shape->text ? 1 : 0);
+        if (shape->rest) {
+            if (words.size() < 2) return fail(Quoted(shape->name) + " takes a text");
+            ScriptCommand cmd;
+            cmd.op = shape->op;
+            cmd.line = lineNo;
+            // From the first word after the command to the end of the line (trailing blanks go).
+            std::string_view rest = line.substr(static_cast<std::size_t>(words[1].data() - line.data()));
+            while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.remove_suffix(1);
+            cmd.text = std::string(rest);
+            out.push_back(std::move(cmd));
+            if (end == text.size()) break;
+            continue;
+        }
         if (words.size() - 1 != want) {
             std::string need = shape->numbers ? std::to_string(shape->numbers) + " number(s)" : shape->text ? "one word" : "nothing";
             return fail(Quoted(shape->name) + " takes " + need);
@@ -164,9 +180,21 @@ std::optional<std::vector<ScriptCommand>> Script::Parse(std::string_view text, s
             return fail("a time cannot be negative");
         if (cmd.op == ScriptOp::Bot && (cmd.numbers[0] < 1 || cmd.numbers[0] != std::floor(cmd.numbers[0])))
             return fail("'bot' takes a whole number of shots (1 or more)");
-        if (cmd.op == ScriptOp::Key && !IsKeyName(cmd.text)) {
-            const std::string near = NearestKeyName(cmd.text);
-            return fail("unknown key " + Quoted(cmd.text) + (near.empty() ? "" : " (did you mean " + Quoted(near) + "?)"));
+        if (cmd.op == ScriptOp::Key) {
+            // A chord's modifiers first ("Ctrl+Shift+Z"), then the key itself.
+            std::string_view key = cmd.text;
+            for (bool more = true; more;) {
+                more = false;
+                for (std::string_view m : {"Ctrl+", "Shift+", "Alt+"})
+                    if (key.size() > m.size() && key.starts_with(m)) {
+                        key.remove_prefix(m.size());
+                        more = true;
+                    }
+            }
+            if (!IsKeyName(key)) {
+                const std::string near = NearestKeyName(key);
+                return fail("unknown key " + Quoted(key) + (near.empty() ? "" : " (did you mean " + Quoted(near) + "?)"));
+            }
         }
         if (cmd.op == ScriptOp::Expect && (cmd.text.front() == '/' || cmd.text.back() == '/'))
             return fail("'expect' takes SCENE or SCENE/STATE");
@@ -174,6 +202,17 @@ std::optional<std::vector<ScriptCommand>> Script::Parse(std::string_view text, s
         if (end == text.size()) break;
     }
     return out;
+}
+
+std::optional<std::vector<ScriptCommand>> Script::ParseFile(const std::string& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read the script " + file;
+        return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return Parse(ss.str(), file, error);
 }
 
 }  // namespace rs

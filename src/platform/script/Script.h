@@ -5,10 +5,13 @@
 //   drag X1 Y1 X2 Y2 SECONDS
 //   press X Y / release X Y    a finger put down and kept there (aiming), lifted later
 //   key NAME                   a key by the window's name for it: "R", "Escape", "Space", "F11", …
-//                              (an unknown name is an error naming the line)
+//                              (an unknown name is an error naming the line); a chord
+//                              "Ctrl+Shift+Z" holds the modifiers around the key
+//   type TEXT                  the rest of the line, typed into the focused input box
 //   shoot ANGLE                degrees from straight up, positive to the right
 //   bot N                      the game's bot takes the next N shots
-//   click NAME                 taps the centre of the visible, interactable interface object NAME
+//   click NAME                 a tool's widget of that id when a tool answers (ScriptHooks::click),
+//                              else taps the centre of the visible, interactable interface object NAME
 //   scroll DY                  turns the mouse wheel DY notches (positive: up) over the middle
 //   screenshot FILE.png
 //   expect SCENE[/STATE]
@@ -21,7 +24,7 @@
 
 namespace rs {
 
-enum class ScriptOp { Wait, Tap, Drag, Press, Release, Key, Shoot, Bot, Screenshot, Expect, Quit, Click, Scroll };
+enum class ScriptOp { Wait, Tap, Drag, Press, Release, Key, Shoot, Bot, Screenshot, Expect, Quit, Click, Scroll, Type };
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Quit;
@@ -35,6 +38,9 @@ public:
     // The commands, or none with `error` set to "<source>:<line>: <problem>".
     static std::optional<std::vector<ScriptCommand>> Parse(std::string_view text, std::string_view source,
                                                            std::string& error);
+    // Reads and parses a script file; none with `error` set ("cannot read the script F", or the
+    // parse error) when it fails.
+    static std::optional<std::vector<ScriptCommand>> ParseFile(const std::string& file, std::string& error);
     static std::string_view OpName(ScriptOp op);
 };
 

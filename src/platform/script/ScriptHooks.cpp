@@ -8,6 +8,8 @@ void ScriptHooks::Reset() {
     launchPoint = nullptr;
     botShot = nullptr;
     botFinished = nullptr;
+    click = nullptr;
+    typeText = nullptr;
 }
 
 }  // namespace rs

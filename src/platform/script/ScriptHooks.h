@@ -25,6 +25,11 @@ public:
     // True once the game will want no more shots (the level has a result); `bot N` ends then.
     static inline std::function<bool()> botFinished;
 
+    // Clicks the interface button of that name; false when there is no such button now.
+    static inline std::function<bool(const std::string&)> click;
+    // Types text into the focused input box.
+    static inline std::function<void(const std::string&)> typeText;
+
     static void Reset();
 };
 

@@ -26,6 +26,13 @@ std::int64_t Nanos(double seconds) {
     return ns >= kMax ? static_cast<std::int64_t>(kMax) : ns <= 0 ? 0 : static_cast<std::int64_t>(ns);
 }
 
+// Key names of the modifiers in chords, as the window reports them.
+std::string ModifierKey(std::string_view m) {
+    if (m == "Ctrl") return "Left Ctrl";
+    if (m == "Shift") return "Left Shift";
+    if (m == "Alt") return "Left Alt";
+    return std::string(m);
+}
 }  // namespace
 
 ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands) : mCommands(std::move(commands)) {}
@@ -128,12 +135,39 @@ bool ScriptPlayer::Run(const ScriptCommand& c, float dt) {
             if (mPhase++ > 0) return false;
             Input::PointerUp(0, CanvasToScreen(n[0], n[1]));
             return true;
-        case ScriptOp::Key:
+        case ScriptOp::Key: {
+            // "Ctrl+Shift+Z": the modifiers go down with the key and up a frame after it.
+            std::vector<std::string> keys;
+            std::string_view rest = c.text;
+            for (bool more = true; more;) {
+                more = false;
+                for (std::string_view m : {"Ctrl", "Shift", "Alt"})
+                    if (rest.size() > m.size() + 1 && rest.starts_with(m) && rest[m.size()] == '+') {
+                        keys.push_back(ModifierKey(m));
+                        rest.remove_prefix(m.size() + 1);
+                        more = true;
+                    }
+            }
             switch (mPhase++) {
-                case 0: Input::KeyDown(c.text); return true;
-                case 1: Input::KeyUp(c.text); return true;
+                case 0:
+                    for (const std::string& k : keys) Input::KeyDown(k);
+                    Input::KeyDown(rest);
+                    return true;
+                case 1: Input::KeyUp(rest); return true;
+                case 2:
+                    for (const std::string& k : keys) Input::KeyUp(k);
+                    return !keys.empty();
                 default: return false;
             }
+        }
+        case ScriptOp::Type:
+            if (mPhase++ > 0) return false;
+            if (!ScriptHooks::typeText) {
+                Fail(c, "this scene has no input box (ScriptHooks::typeText is not set)");
+                return false;
+            }
+            ScriptHooks::typeText(c.text);
+            return true;
         case ScriptOp::Shoot:
             if (mPhase == 0) {
                 if (!ScriptHooks::launchPoint) {
@@ -211,6 +245,11 @@ bool ScriptPlayer::Run(const ScriptCommand& c, float dt) {
             return false;
         case ScriptOp::Click:
             if (mPhase == 0) {
+                // A tool's named widget (the editor's panels) answers first, then the interface.
+                if (ScriptHooks::click && ScriptHooks::click(c.text)) {
+                    mPhase = 2;
+                    return true;
+                }
                 std::string why;
                 const auto at = ClickPoint(c.text, why);
                 if (!at) {

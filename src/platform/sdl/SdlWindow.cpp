@@ -158,6 +158,7 @@ int SdlWindow::FingerSlot(long long id, bool create) {
 bool SdlWindow::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (eventHook) eventHook(e);
         if (mGamepads.Handle(e)) continue;
         switch (e.type) {
             case SDL_QUIT: mQuit = true; break;
@@ -171,10 +172,14 @@ bool SdlWindow::PumpEvents() {
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
                     Input::PointerDown(0, ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                if (e.button.button == SDL_BUTTON_RIGHT) Input::MouseButtonDown(1);
+                if (e.button.button == SDL_BUTTON_MIDDLE) Input::MouseButtonDown(2);
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
                     Input::PointerUp(0, ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                if (e.button.button == SDL_BUTTON_RIGHT) Input::MouseButtonUp(1);
+                if (e.button.button == SDL_BUTTON_MIDDLE) Input::MouseButtonUp(2);
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID)

@@ -1,6 +1,7 @@
 #pragma once
 // The game's window on SDL2: a resizable, high-DPI aware portrait window with its renderer,
 // the device's events fed into rs::Input and the interface layer, F11 for full screen.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+union SDL_Event;
 
 namespace rs::sdl {
 
@@ -45,7 +47,13 @@ public:
 
     // Reads pending events into Input; false once the window was asked to close.
     bool PumpEvents();
+    // Keeps the window after a close request (the program asked a question first).
+    void CancelClose() { mQuit = false; }
     SdlRenderBackend& Backend() { return *mBackend; }
+    SDL_Renderer* Renderer() const { return mRenderer; }
+    SDL_Window* Window() const { return mWindow; }
+    // Sees every event before the game does (a tool layer over the game, e.g. the editor's gui).
+    std::function<void(const SDL_Event&)> eventHook;
     // Shows the frame just drawn; false when it did not change and nothing was shown.
     bool Present();
     void ToggleFullscreen();
