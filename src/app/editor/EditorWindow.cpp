@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <random>
 
 #include "app/run/FramePacer.h"
@@ -110,14 +111,18 @@ private:
     bool mOldPlay = false;
 };
 
-void InstallEditorHooks(MapEditor& editor) {
+void InstallEditorHooks(MapEditor& editor, EditorPanel& panel) {
     ScriptHooks::Reset();
     ScriptHooks::currentState = [&editor] {
         if (editor.AskingUnsaved()) return std::string("Unsaved");
         if (EditorInput::IsVisible()) return std::string("Input");
         return std::string(editor.HasBoard() ? "Edit" : "NoMap");
     };
-    ScriptHooks::statusJson = [&editor] { return editor.StatusJson(); };
+    ScriptHooks::statusJson = [&editor, &panel] {
+        auto j = nlohmann::json::parse(editor.StatusJson());
+        j["winCheck"] = panel.mWinCheck.Running() ? "running" : panel.mWinSummary;
+        return j.dump();
+    };
 }
 
 }  // namespace
@@ -186,7 +191,7 @@ int RunEditor(const EditorOptions& o) {
     window.eventHook = [&gui](const SDL_Event& e) { gui.ProcessEvent(e); };
 
     SceneFlow::OpenNow(kEditorScene);
-    InstallEditorHooks(editor);
+    InstallEditorHooks(editor, panel);
     if (o.level > 0) editor.OpenMap(std::to_string(o.level));
 
     bool quit = false, wantPlayTest = false, wantBack = false;
@@ -267,7 +272,7 @@ int RunEditor(const EditorOptions& o) {
         if (wantBack) {
             wantBack = false;
             playTest.Stop();
-            InstallEditorHooks(editor);
+            InstallEditorHooks(editor, panel);
             installScriptHooks();
         }
         if (wantPlayTest) {
