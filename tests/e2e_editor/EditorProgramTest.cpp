@@ -26,16 +26,30 @@ std::vector<json> Statuses(const std::string& out) {
     return lines;
 }
 
+// Levels 40 and 41 keep their records but ship no map in the test's asset folder: a copy of the
+// build's made of links, without those two maps.
+constexpr int kLevel = 40;
+
 class EditorProgram : public ProgramTest {
 protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        const char* built = std::getenv("REEFSPIN_ASSETS");
+        if (!built) GTEST_SKIP() << "REEFSPIN_ASSETS is not set";
+        const fs::path assets = dir / "assets";
+        fs::create_directories(assets / "RingMaps");
+        for (const auto& entry : fs::directory_iterator(built))
+            if (entry.path().filename() != "RingMaps") fs::create_symlink(entry.path(), assets / entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(fs::path(built) / "RingMaps")) {
+            const std::string stem = entry.path().stem().string();
+            if (stem != "40" && stem != "41") fs::create_symlink(entry.path(), assets / "RingMaps" / entry.path().filename());
+        }
+    }
     std::vector<std::string> Editor(const std::string& script) const {
-        return {"--data-dir", Path("data"), "editor", "--maps", Path("maps"), "--fixed-dt", "--seed", "3", "--status",
-                "--script", script};
+        return {"--data-dir", Path("data"), "--assets", Path("assets"), "editor", "--maps", Path("maps"), "--fixed-dt",
+                "--seed", "3", "--status", "--script", script};
     }
 };
-
-// Level 40 has a record in the level table and no shipped map.
-constexpr int kLevel = 40;
 
 TEST_F(EditorProgram, CreateEditSavePlayTestAndReopen) {
     const std::string shots = Path("");
@@ -177,7 +191,7 @@ expect Editor/Edit
 
     // The saved map plays in the headless game from the designer's folder; without it level 40
     // has no map.
-    const auto sim = RunProgram({"--data-dir", Path("sim"), "sim", "--level", "40", "--maps", Path("maps"), "--bot",
+    const auto sim = RunProgram({"--data-dir", Path("sim"), "--assets", Path("assets"), "sim", "--level", "40", "--maps", Path("maps"), "--bot",
                                  "greedy", "--seed", "1", "--json", "--max-shots", "30"});
     ASSERT_EQ(sim.status, 0) << sim.out;
     bool played = false;
@@ -186,7 +200,7 @@ expect Editor/Edit
         played = played || (j.is_object() && j["level"] == kLevel && j["shots"].get<int>() > 0);
     }
     EXPECT_TRUE(played) << sim.out;
-    const auto shipped = RunProgram({"--data-dir", Path("sim"), "sim", "--level", "40", "--json"});
+    const auto shipped = RunProgram({"--data-dir", Path("sim"), "--assets", Path("assets"), "sim", "--level", "40", "--json"});
     EXPECT_NE(shipped.status, 0);
     EXPECT_NE(shipped.out.find("has no map file"), std::string::npos) << shipped.out;
 }
@@ -218,7 +232,7 @@ wait 0.1
 expect Editor/NoMap
 click Create
 wait 0.1
-type 42
+type 41
 key Return
 wait 0.1
 key /
