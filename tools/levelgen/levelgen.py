@@ -287,7 +287,7 @@ RAMP = [0.0, 0.15, 0.3, 0.4, 0.5, 0.6, 0.7, 0.85, 1.0, 0.1, 0.75]
 MAX_RINGS = 4
 RIM_REACH = 4.45  # grid cells from the centre
 # Another draw of a level's layout where the first one played badly in the validator's runs.
-VARIANT = {106: 2, 108: 2}
+VARIANT = {102: 1, 106: 2, 108: 2}
 # Group sizes set zone by zone after the validator's runs.
 PATCH_TRIM = {5: 0.8, 6: -0.1, 7: 0.0, 8: 0.5, 9: -0.6}
 # Punishment balls per wave, zone by zone (one more on a zone's two hardest levels).
