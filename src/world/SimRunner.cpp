@@ -76,6 +76,11 @@ int SimRunner::Run(const SimOptions& o, std::ostream& out, std::ostream& err, Si
         return 1;
     }
     FreshWorld();
+    // Routines still waiting (falling balls, fish idles, delayed loads) end with the world, on
+    // every way out of the run, the failing ones too.
+    struct EndWorld {
+        ~EndWorld() { FreshWorld(); }
+    } endWorld;
     Random::Seed(o.seed);
     if (!o.mapsDir.empty()) {
         MapFiles::SetDesignerDir(o.mapsDir);
@@ -224,8 +229,6 @@ int SimRunner::Run(const SimOptions& o, std::ostream& out, std::ostream& err, Si
         err << "reefspin sim: Progress could not be saved: " << Settings::SaveError() << "\n";
         rc = 1;
     }
-    // Routines still waiting (falling balls, fish idles) end with the world.
-    FreshWorld();
     return rc;
 }
 
