@@ -18,6 +18,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "progress/GameConst.h"
+#include "tasks/TaskMenuUi.h"
 
 namespace rs::LevelMapScreen {
 namespace {
@@ -150,6 +151,8 @@ ButtonLevelManager& Build(SceneObject& machine) {
     mgr.textLockZone = &lock;
 
     mgr.bars = LevelPageBars::Build(canvas, [&mgr] { mgr.OnMenuReturnBtn(); });
+    // The task button below the top bar opens the task menu over the map.
+    TaskMenuUi::Build(canvas, RectLayout::At({0, 1}, {0, 1}, {20, -kTopBar - 16}, {170, 80}));
     canvas.SetActive(false);
     return mgr;
 }
