@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "platform/Paths.h"
 #include "platform/render/Camera.h"
@@ -56,14 +58,19 @@ void BuildBoard(int balls) {
         }
 }
 
-void RenderBoard(benchmark::State& state) {
+// A fresh world with the scratch assets and a 720x1280 software back end; none (the benchmark
+// skipped) when SDL cannot make one.
+std::unique_ptr<rs::sdl::SdlRenderBackend> FreshBackend(benchmark::State& state) {
     rs::FreshWorld();
     rs::Paths::SetAssetDir(MakeAssets());
     auto backend = rs::sdl::SdlRenderBackend::CreateSoftware(720, 1280);
-    if (!backend) {
-        state.SkipWithError("no software renderer");
-        return;
-    }
+    if (!backend) state.SkipWithError("no software renderer");
+    return backend;
+}
+
+void RenderBoard(benchmark::State& state) {
+    auto backend = FreshBackend(state);
+    if (!backend) return;
     BuildBoard(static_cast<int>(state.range(0)));
     rs::SceneObject* cluster = rs::World::Find("Cluster");
     const bool turning = state.range(1) != 0;
@@ -77,7 +84,38 @@ void RenderBoard(benchmark::State& state) {
     rs::FreshWorld();
 }
 
+// A win effect: bursts that grow a pixel and turn a few degrees every frame over a still board.
+// The picture copies must stay within their budget however long it plays: the counters give
+// the copies' bytes at the end against the budget.
+void RenderGrowingBursts(benchmark::State& state) {
+    auto backend = FreshBackend(state);
+    if (!backend) return;
+    BuildBoard(400);
+    std::vector<rs::SceneObject*> bursts;
+    for (int k = 0; k < 12; ++k) {
+        rs::SceneObject& b = rs::World::Create("Burst");
+        b.SetLocalPosition({-3.0f + 0.5f * static_cast<float>(k), 2.0f, 0});
+        b.Add<rs::SpriteRenderer>().SetSprite("Balls/Red");
+        bursts.push_back(&b);
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (std::size_t k = 0; k < bursts.size(); ++k) {
+            const float grow = static_cast<float>((frame + static_cast<int>(k) * 37) % 400);
+            bursts[k]->SetLocalScale(0.2f + grow * 0.01f);
+            bursts[k]->SetLocalEuler({0, 0, static_cast<float>(frame * 3 + static_cast<int>(k) * 11)});
+        }
+        rs::Renderer::RenderFrame(*backend);
+    }
+    state.counters["copies_MB"] = static_cast<double>(backend->PictureCopyBytes()) / (1024.0 * 1024.0);
+    state.counters["budget_MB"] = static_cast<double>(backend->PictureCopyBudget()) / (1024.0 * 1024.0);
+    backend.reset();
+    rs::FreshWorld();
+}
+
 }  // namespace
 
 BENCHMARK(RenderBoard)->Args({1400, 1})->Args({1400, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(RenderGrowingBursts)->Iterations(1500)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -107,6 +107,9 @@ SdlRenderBackend::FrameKind SdlRenderBackend::LastFrameKind() const {
 
 const std::vector<SDL_Rect>& SdlRenderBackend::DirtyRects() const { return mImpl->dirty; }
 
+std::size_t SdlRenderBackend::PictureCopyBytes() const { return mImpl->copies.Bytes(); }
+std::size_t SdlRenderBackend::PictureCopyBudget() const { return mImpl->copies.Budget(); }
+
 bool SdlRenderBackend::SaveScreenshot(const std::string& file) {
     const Vec2 size = OutputSize();
     const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);

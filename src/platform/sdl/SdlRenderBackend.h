@@ -1,6 +1,7 @@
 #pragma once
 // Draw commands on SDL2's renderer: sprites from PNG files (cached as textures), coloured and
 // textured triangles, and texts in DejaVu Sans with WenQuanYi Micro Hei for Chinese glyphs.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ public:
     void Begin(Color clear) override;
     void Draw(const DrawCommand& cmd) override;
     void End() override;
+
+    // Bytes held by the software renderer's ready-made picture copies, and their budget.
+    std::size_t PictureCopyBytes() const;
+    std::size_t PictureCopyBudget() const;
 
     // Writes what has been drawn so far to a PNG file.
     bool SaveScreenshot(const std::string& file);
