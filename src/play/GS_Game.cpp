@@ -23,6 +23,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/tween/Tween.h"
+#include "controls/InputMgr.h"
 #include "events/EventMgr.h"
 #include "play/FlyBall.h"
 #include "play/GameLogic.h"
@@ -30,6 +31,7 @@
 #include "play/PunishBall.h"
 #include "play/Shooter.h"
 #include "play/Walls.h"
+#include "play/sim/PlayStatus.h"
 #include "progress/GameConst.h"
 #include "progress/GlobalData.h"
 #include "progress/GuideMgr.h"
@@ -186,6 +188,11 @@ FlyBall* GS_Game::ShootToward(Vec3 worldPoint) {
     worldPoint.z = 0;
     FlyBall* fly = Shooter::mInstance->ShootABall(worldPoint, this);
     if (fly) {
+        // The keys carry on from wherever the last shot went.
+        const Vec3 from = Shooter::mInstance->LaunchPoint();
+        const float aim = std::atan2(worldPoint.x - from.x, worldPoint.y - from.y) * 180.0f / 3.14159265f;
+        mKeyAim = std::clamp(aim, -kKeyAimLimit, kKeyAimLimit);
+        mKeyAiming = false;
         mFlyBall = fly->Object().Ref();
         ++mShotsFired;
         mLastShot = {};
@@ -209,12 +216,18 @@ void GS_Game::UpdateShootingInput() {
         case TouchPhase::Began:
             if (!mIsMouseDown && !overUi) {
                 mIsMouseDown = true;
+                mKeyAiming = false;
                 shooter->ShowShootingLine(true);
                 shooter->UpdateShootingLine(t.position);
             }
+            mBeganPress = t.pressId;
             break;
         case TouchPhase::Ended:
             HideAim();
+            // Put down and lifted between two frames (its Began never read): a tap, shot like any
+            // lifted finger, once.
+            if (t.pressId != mBeganPress && t.pressId != mEndedPress && !overUi) mIsMouseDown = true;
+            mEndedPress = t.pressId;
             if (mIsMouseDown) {
                 mIsMouseDown = false;
                 if (!overUi && !CurrentFlyBall()) {
@@ -237,11 +250,29 @@ void GS_Game::UpdateShootingInput() {
     }
 }
 
-void GS_Game::Update(float) {
+void GS_Game::UpdateKeyInput(float dt) {
+    Shooter* shooter = Shooter::mInstance;
+    if (!shooter || !CanShoot() || mIsMouseDown) return;
+    const float axis = InputMgr::GetAxis("Horizontal");
+    if (axis != 0.0f) {
+        const float rate = InputMgr::GetButton("Fine") ? kKeyAimFineRate : kKeyAimRate;
+        mKeyAim = std::clamp(mKeyAim + axis * rate * dt, -kKeyAimLimit, kKeyAimLimit);
+        if (!mKeyAiming) shooter->ShowShootingLine(true);
+        mKeyAiming = true;
+    }
+    if (mKeyAiming) shooter->UpdateShootingLineToward(AimTarget(mKeyAim));
+    if (InputMgr::GetButtonDown("Fire")) {
+        HideAim();
+        ShootToward(AimTarget(mKeyAim));
+    }
+}
+
+void GS_Game::Update(float dt) {
     // Handles that read as gone: the board destroyed, punishment balls pooled by someone else.
     if (mMap && !mMapObj.Alive()) mMap = nullptr;
     std::erase_if(mPunishBalls, [](const ObjRef& r) { return !r.Alive(); });
     UpdateShootingInput();
+    if (!HasResult()) UpdateKeyInput(dt);
     // A ball that somehow left the field is given up after 5 s.
     FlyBall* fly = CurrentFlyBall();
     if (!fly) return;

@@ -47,6 +47,7 @@ public:
     int mHitBallSfxIndex = 0;
     std::string mGameLoseReason;
     bool mIsMouseDown = false;
+    unsigned mBeganPress = 0, mEndedPress = 0;  // the presses whose Began / Ended were read
     int mAddBallCount = 0;
     // Debug record of the last punishment wave.
     Vec3 rayOrigin{}, rayDirection{};
@@ -99,6 +100,14 @@ public:
     void UpdateShootingInput();
     // Fires toward a world point as a released touch would; the flying ball or none.
     FlyBall* ShootToward(Vec3 worldPoint);
+    // Aiming by keys or gamepad: the "Horizontal" axis turns the aim (degrees from straight up,
+    // negative to the left), slower while "Fine" is held; "Fire" shoots there as a lifted finger.
+    static constexpr float kKeyAimRate = 60.0f;      // degrees per second at full axis
+    static constexpr float kKeyAimFineRate = 15.0f;  // the same while "Fine" is held
+    static constexpr float kKeyAimLimit = 80.0f;     // either side of straight up
+    float mKeyAim = 0.0f;
+    bool mKeyAiming = false;  // the aim line shows for the keys' aim
+    void UpdateKeyInput(float dt);
     // True when a shot would be taken now (no flight, no punishment, no routine, no result).
     bool CanShoot() const;
 

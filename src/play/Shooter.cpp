@@ -323,7 +323,10 @@ std::vector<Vec3> Shooter::TraceAim(Vec3 target, bool reflection) const {
 void Shooter::UpdateShootingLine(Vec2 mousePos) {
     Camera* cam = Camera::Main();
     if (!cam) return;
-    const Vec3 t = cam->ScreenToWorldPoint({mousePos.x, mousePos.y, 0});
+    UpdateShootingLineToward(cam->ScreenToWorldPoint({mousePos.x, mousePos.y, 0}));
+}
+
+void Shooter::UpdateShootingLineToward(Vec3 t) {
     std::vector<Vec3> points = TraceAim(t, mShootingLineReflection);
     if (!mShootingLineReflection) {
         const Vec3 o = points.front();

@@ -63,6 +63,8 @@ public:
     void ResetQueueColors();
     void UpdateQueueColors();
     void UpdateShootingLine(Vec2 mousePos);
+    // The same line toward a world point (aiming by keys).
+    void UpdateShootingLineToward(Vec3 target);
     void ShowShootingLine(bool show);
     void SetShootingLineReflection(bool reflection);
 

@@ -27,7 +27,8 @@ void AddPlayCommand(CLI::App& app, GlobalOptions& options) {
     cmd->add_flag("--fixed-dt", o.fixedDt, "Run every frame at exactly 1/60 s");
     auto* seed = cmd->add_option("--seed", gSeed, "Seed the random source (for replays)");
     cmd->add_option("--script", o.script,
-                    "Play input from a file: wait S, tap X Y, drag X1 Y1 X2 Y2 S, key NAME, shoot ANGLE, bot N, "
+                    "Play input from a file: wait S, tap X Y, drag X1 Y1 X2 Y2 S, key NAME, keydown NAME, keyup NAME (held between), "
+                    "shoot ANGLE, bot N, "
                     "screenshot F.png, expect SCENE[/STATE], quit (canvas 720x1280, origin bottom-left)")
         ->check(CLI::ExistingFile);
     cmd->add_flag("--status", o.status, "Print a JSON status line at every expect and at exit");

@@ -52,7 +52,7 @@ void Input::BeginFrame() {
 void Input::PointerDown(int fingerId, Vec2 pos) {
     sTouches.erase(std::remove_if(sTouches.begin(), sTouches.end(), [&](const Touch& t) { return t.fingerId == fingerId; }),
                    sTouches.end());
-    sTouches.push_back({fingerId, pos, TouchPhase::Began});
+    sTouches.push_back({fingerId, pos, TouchPhase::Began, ++sPresses});
     if (fingerId == 0) {
         sMousePosition = pos;
         sMouse[0] = true;
@@ -133,6 +133,7 @@ void Input::PadAxis(std::string_view n, float value) {
 }
 
 void Input::Reset() {
+    sPresses = 0;
     sTouches.clear();
     sMousePosition = {};
     std::fill(std::begin(sMouse), std::end(sMouse), false);

@@ -17,6 +17,9 @@ struct Touch {
     int fingerId = 0;
     Vec2 position;  // screen pixels, origin bottom-left, as the camera converts them
     TouchPhase phase = TouchPhase::Began;
+    // Which press this is (counted from 1): a reader that never saw this press Began and finds
+    // it Ended was tapped between two frames.
+    unsigned pressId = 0;
 };
 
 class Input {
@@ -68,6 +71,7 @@ public:
 
 private:
     static inline std::vector<Touch> sTouches;
+    static inline unsigned sPresses = 0;
     static inline Vec2 sMousePosition;
     static inline float sWheel = 0;
     static inline bool sMouse[3] = {false, false, false};

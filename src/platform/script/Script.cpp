@@ -25,6 +25,7 @@ constexpr CommandShape kCommands[] = {
     {"quit", ScriptOp::Quit, 0, false},     {"press", ScriptOp::Press, 2, false},
     {"release", ScriptOp::Release, 2, false}, {"click", ScriptOp::Click, 0, true},
     {"scroll", ScriptOp::Scroll, 1, false},   {"type", ScriptOp::Type, 0, true, true},
+    {"keydown", ScriptOp::KeyDown, 0, true},  {"keyup", ScriptOp::KeyUp, 0, true},
 };
 
 std::vector<std::string_view> Split(std::string_view line) {
@@ -180,6 +181,11 @@ std::optional<std::vector<ScriptCommand>> Script::Parse(std::string_view text, s
             return fail("a time cannot be negative");
         if (cmd.op == ScriptOp::Bot && (cmd.numbers[0] < 1 || cmd.numbers[0] != std::floor(cmd.numbers[0])))
             return fail("'bot' takes a whole number of shots (1 or more)");
+        if ((cmd.op == ScriptOp::KeyDown || cmd.op == ScriptOp::KeyUp) && !IsKeyName(cmd.text) &&
+            cmd.text != "Shift" && cmd.text != "Ctrl" && cmd.text != "Alt") {
+            const std::string near = NearestKeyName(cmd.text);
+            return fail("unknown key " + Quoted(cmd.text) + (near.empty() ? "" : " (did you mean " + Quoted(near) + "?)"));
+        }
         if (cmd.op == ScriptOp::Key) {
             // A chord's modifiers first ("Ctrl+Shift+Z"), then the key itself.
             std::string_view key = cmd.text;

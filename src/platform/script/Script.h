@@ -24,7 +24,7 @@
 
 namespace rs {
 
-enum class ScriptOp { Wait, Tap, Drag, Press, Release, Key, Shoot, Bot, Screenshot, Expect, Quit, Click, Scroll, Type };
+enum class ScriptOp { Wait, Tap, Drag, Press, Release, Key, KeyDown, KeyUp, Shoot, Bot, Screenshot, Expect, Quit, Click, Scroll, Type };
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Quit;

@@ -160,6 +160,15 @@ bool ScriptPlayer::Run(const ScriptCommand& c, float dt) {
                 default: return false;
             }
         }
+        case ScriptOp::KeyDown:
+            // Held until its keyup: "Shift", "Ctrl" and "Alt" are the left ones.
+            if (mPhase++ > 0) return false;
+            Input::KeyDown(ModifierKey(c.text));
+            return true;
+        case ScriptOp::KeyUp:
+            if (mPhase++ > 0) return false;
+            Input::KeyUp(ModifierKey(c.text));
+            return true;
         case ScriptOp::Type:
             if (mPhase++ > 0) return false;
             if (!ScriptHooks::typeText) {

@@ -64,6 +64,8 @@ std::string StatusJson() {
     j["result"] = logic ? ResultName(logic->mGameResult) : "NotYet";
     j["stars"] = logic ? logic->mCurStar : 0;
     j["queue"] = Shooter::QueueCount();
+    j["aim"] = GS_Game::mInstance ? GS_Game::mInstance->mKeyAim : 0.0f;
+    j["shots"] = GS_Game::mInstance ? GS_Game::mInstance->mShotsFired : 0;
     j["balls"] = (GS_Game::mInstance && GS_Game::mInstance->mMap) ? GS_Game::mInstance->mMap->GetBallCount() : 0;
     return j.dump();
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "controls/InputMgr.h"
 #include "data/LockData.h"
 #include "data/StringMgr.h"
 #include "menus/Context.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/MessagePopup.h"
 #include "platform/ui/Text.h"
 #include "events/EventMgr.h"
+#include "progress/GameConst.h"
 #include "progress/ItemMgr.h"
 #include "progress/UnlockMgr.h"
 #include "play/ui/UseItemTip.h"
@@ -95,7 +97,18 @@ void ItemBtn::OnItemClicked() {
 
 void ItemBtn::GoToShopItem() { Context::GoToShopItem(); }
 
+namespace {
+// The named button that presses an item's button from the keys or a gamepad.
+const char* ItemKey(int itemID) {
+    if (itemID == GameConst::LASER_GAME_ID) return "Laser";
+    if (itemID == GameConst::SPIN_GAME_ID) return "Spin";
+    return nullptr;
+}
+}  // namespace
+
 void ItemBtn::Update(float) {
+    if (const char* key = ItemKey(m_ItemID); key && Object().ActiveInHierarchy() && InputMgr::GetButtonDown(key))
+        OnItemClicked();
     if (!CDTextShown()) return;
     const float cd = ItemMgr::mInstance ? ItemMgr::mInstance->GetItemCD(m_ItemID) : 0.0f;
     if (cd > 0) {
