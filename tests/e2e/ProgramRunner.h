@@ -66,12 +66,16 @@ inline Result RunProgram(std::vector<std::string> args, const std::vector<std::s
 
 // The status lines the program printed at each `expect`, in order (the last one at the end of the run).
 inline std::vector<std::string> StatusLines(const std::string& out) {
+    // A status line is a JSON object with the scene in it (its keys come sorted).
     std::vector<std::string> lines;
     std::size_t at = 0;
-    while ((at = out.find("{\"balls\":", at)) != std::string::npos) {
-        const std::size_t end = out.find('\n', at);
-        lines.push_back(out.substr(at, end - at));
-        at = end;
+    while (at < out.size()) {
+        std::size_t end = out.find('\n', at);
+        if (end == std::string::npos) end = out.size();
+        const std::string line = out.substr(at, end - at);
+        const std::size_t open = line.find("{\"");
+        if (open != std::string::npos && line.find("\"scene\":", open) != std::string::npos) lines.push_back(line.substr(open));
+        at = end + 1;
     }
     return lines;
 }
