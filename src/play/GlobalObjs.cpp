@@ -9,6 +9,7 @@
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
+#include "menus/daily/PanelDailyLoginController.h"
 #include "progress/GlobalData.h"
 #include "progress/ItemMgr.h"
 #include "progress/UnlockMgr.h"
@@ -37,6 +38,7 @@ SceneObject& GlobalObjs::Create() {
     obj.Add<InputMgr>();
     // The board plays its sounds (a fish reaching the centre, a split) through its hook.
     BoardServices::playSoundEffect = [](const std::string& name, float volume) { SoundMgr::PlaySoundEffect(name, volume); };
+    PanelDailyLoginController::Register();
     return obj;
 }
 

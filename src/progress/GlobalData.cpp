@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "data/StaticDataMgr.h"
 #include "platform/Log.h"
@@ -14,6 +15,8 @@
 #include "progress/GameDelegates.h"
 #include "progress/ItemMgr.h"
 #include "progress/LevelLockDataManager.h"
+#include "progress/DailyLogin.h"
+#include "progress/SaveBatch.h"
 #include "progress/SerialNumber.h"
 
 namespace rs {
@@ -87,31 +90,52 @@ void GlobalData::AddGem(std::int32_t bonus) {
     sGem = Clamp32(std::int64_t(sGem) + bonus);
     Settings::SetInt(kGem, sGem);
     // Gems are bought and spent with real effort; a crash must not undo a change.
-    Settings::Flush();
+    SaveBatch::FlushUnlessHeld();
     if (GameDelegates::HasOnGemChange()) GameDelegates::InvokeOnGemChange(sGem);
 }
 
-void GlobalData::AddReward(const RewardDetail& reward) {
+bool GlobalData::CanPay(const RewardDetail& reward) {
+    switch (reward.type) {
+    case GameEnums::Reward::GEM:
+    case GameEnums::Reward::GEM_BIG: return true;
+    case GameEnums::Reward::SPIN:
+    case GameEnums::Reward::LASER: return ItemMgr::mInstance != nullptr;
+    }
+    return false;
+}
+
+bool GlobalData::AddReward(const RewardDetail& reward) {
+    if (!CanPay(reward)) {
+        Log::Error("GlobalData.AddReward: no item stock to pay " + std::to_string(reward.amount) + " items into");
+        return false;
+    }
     switch (reward.type) {
     case GameEnums::Reward::GEM:
     case GameEnums::Reward::GEM_BIG: AddGem(reward.amount); break;
-    case GameEnums::Reward::SPIN:
-        if (ItemMgr::mInstance) ItemMgr::mInstance->AddItem(GameConst::SPIN_GAME_ID, reward.amount);
-        break;
-    case GameEnums::Reward::LASER:
-        if (ItemMgr::mInstance) ItemMgr::mInstance->AddItem(GameConst::LASER_GAME_ID, reward.amount);
-        break;
+    case GameEnums::Reward::SPIN: ItemMgr::mInstance->AddItem(GameConst::SPIN_GAME_ID, reward.amount); break;
+    case GameEnums::Reward::LASER: ItemMgr::mInstance->AddItem(GameConst::LASER_GAME_ID, reward.amount); break;
     }
+    return true;
+}
+
+bool GlobalData::SpendGemsFor(std::int32_t price, const RewardDetail& reward) {
+    if (price <= 0 || sGem < price || !CanPay(reward)) return false;
+    SaveBatch batch;
+    AddGem(-price);
+    AddReward(reward);
+    return true;
 }
 
 void GlobalData::ClaimedReward() {
-    slastTimeDailyLogin = CheatResistantClock::Now();
+    sLastDailyLoginMillis = CheatResistantClock::NowMillis();
+    slastTimeDailyLogin = DateTime::FromUnixMillisLocal(sLastDailyLoginMillis);
     sHasDailyLogin = false;
     Settings::SetString(kLastTimeLogin, DateText::Format(slastTimeDailyLogin));
+    Settings::SetInt64(kLastTimeLoginUnix, sLastDailyLoginMillis);
     // The cycle has seven days; an index outside it (a damaged save) starts the cycle again.
     sDailyIndex = (sDailyIndex >= 6 || sDailyIndex < 0) ? 0 : sDailyIndex + 1;
     Settings::SetInt(kDailyIndex, sDailyIndex);
-    Settings::Flush();
+    SaveBatch::FlushUnlessHeld();
 }
 
 void GlobalData::Save() {
@@ -167,18 +191,28 @@ void GlobalData::Load() {
     std::int64_t nowMs = CheatResistantClock::NowMillis();
     DateTime now = DateTime::FromUnixMillisLocal(nowMs);
     slastTimeDailyLogin = DateTime::FromUnixMillisLocal(nowMs - kDayMillis);
+    sLastDailyLoginMillis = nowMs - kDayMillis;
     std::string last = Settings::GetString(kLastTimeLogin, "");
-    if (!last.empty()) {
-        if (auto parsed = DateText::Parse(last)) {
-            slastTimeDailyLogin = *parsed;
-        } else {
-            Log::Warning("GlobalData: saved \"LastTimeLogin\" is not a date (\"" + last +
-                         "\"); a daily reward is due");
-            slastTimeDailyLogin = DateTime::Min();
+    std::optional<std::int64_t> lastInstant;
+    if (Settings::HasKey(kLastTimeLoginUnix)) lastInstant = Settings::GetInt64(kLastTimeLoginUnix, 0);
+    if (lastInstant && *lastInstant > 0) {
+        sLastDailyLoginMillis = *lastInstant;
+        slastTimeDailyLogin = DateTime::FromUnixMillisLocal(*lastInstant);
+        sHasDailyLogin = DailyLogin::IsDue(nowMs, *lastInstant);
+    } else {
+        // Saves from before the instant was kept: the local text alone.
+        if (!last.empty()) {
+            if (auto parsed = DateText::Parse(last)) {
+                slastTimeDailyLogin = *parsed;
+            } else {
+                Log::Warning("GlobalData: saved \"LastTimeLogin\" is not a date (\"" + last +
+                             "\"); a daily reward is due");
+                slastTimeDailyLogin = DateTime::Min();
+            }
         }
+        sHasDailyLogin = now.DayNumber() - slastTimeDailyLogin.DayNumber() >= 1;
     }
     Log::Info("Today:" + now.ToString() + " Last login:" + slastTimeDailyLogin.ToString());
-    sHasDailyLogin = now.DayNumber() - slastTimeDailyLogin.DayNumber() >= 1;
     if (sHasDailyLogin) Log::Info("Has Login Reward");
 
     std::int32_t cur = Settings::GetInt(kCurLevel, 1);
@@ -275,6 +309,7 @@ void GlobalData::ResetStatics() {
     sGem = 0;
     sDailyIndex = 0;
     slastTimeDailyLogin = DateTime{};
+    sLastDailyLoginMillis = 0;
     sHasDailyLogin = false;
     sSerialNumber.clear();
     sLevelShowAds = 3;

@@ -43,6 +43,10 @@ public:
     static constexpr std::string_view kGem = "Gem";
     static constexpr std::string_view kDailyIndex = "DailyIndex";
     static constexpr std::string_view kLastTimeLogin = "LastTimeLogin";
+    // The instant of the last claim (Unix ms), beside its local text: the day of a claim is
+    // judged in the zone the device has now.
+    static constexpr std::string_view kLastTimeLoginUnix = "LastTimeLoginUnix";
+    static inline std::int64_t sLastDailyLoginMillis = 0;
     static std::string StarCntKey(int level);
     static std::string LevelScoreKey(int level);
 
@@ -59,7 +63,13 @@ public:
     static bool UpdateLevelScore(int levelId, std::int32_t starCnt, std::int32_t perfectCnt, std::int32_t greatCnt,
                                  std::int32_t goodCnt);
     static void AddGem(std::int32_t bonus);
-    static void AddReward(const RewardDetail& reward);
+    // Pays one reward; false (nothing paid) when it cannot be paid now (see CanPay).
+    static bool AddReward(const RewardDetail& reward);
+    // Items are paid into the item stock, which must exist; gems can always be paid.
+    static bool CanPay(const RewardDetail& reward);
+    // Takes `price` gems and pays `reward` in one save, or does neither (false): too few gems,
+    // a price of 0 or less, or a reward that cannot be paid now.
+    static bool SpendGemsFor(std::int32_t price, const RewardDetail& reward);
     static void ClaimedReward();
     static void Save();
 

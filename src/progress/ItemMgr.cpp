@@ -1,5 +1,7 @@
 #include "progress/ItemMgr.h"
 
+#include "progress/SaveBatch.h"
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -208,7 +210,7 @@ void ItemMgr::SaveItemData() {
     entries.reserve(mItemDataMap.size());
     for (const Item& i : mItemDataMap) entries.push_back({i.mItemID, i.mItemCnt});
     Settings::SetString(kItemDataKey, FormatItemData(entries));
-    Settings::Flush();
+    SaveBatch::FlushUnlessHeld();
 }
 
 std::string ItemMgr::GetItemNameForAnalyze(int itemID) {

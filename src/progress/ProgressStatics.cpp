@@ -1,11 +1,13 @@
 #include "progress/ProgressStatics.h"
 
+#include "progress/DailyLogin.h"
 #include "progress/GameDelegates.h"
 #include "progress/GlobalData.h"
 #include "progress/GuideMgr.h"
 #include "progress/ItemMgr.h"
 #include "progress/LevelLockDataManager.h"
 #include "progress/ProgressFile.h"
+#include "progress/SaveBatch.h"
 #include "progress/UnlockMgr.h"
 
 namespace rs {
@@ -18,6 +20,8 @@ void ResetProgressStatics() {
     GameDelegates::ResetStatics();
     LevelLockDataManager::ResetStatics();
     ProgressFile::ResetStatics();
+    DailyLogin::ResetStatics();
+    SaveBatch::ResetStatics();
 }
 
 }  // namespace rs

@@ -71,6 +71,9 @@ void CheatResistantClock::SetTimeSource(std::shared_ptr<ITimeSource> source) {
     s.lastReported = 0;
 }
 
-void CheatResistantClock::ResetStatics() { SetTimeSource(nullptr); }
+void CheatResistantClock::ResetStatics() {
+    SetTimeSource(nullptr);
+    DateTime::SetLocalZone(nullptr);
+}
 
 }  // namespace rs

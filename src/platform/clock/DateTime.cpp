@@ -17,9 +17,20 @@ std::time_t ToTimeT(std::int64_t unixMillis) {
     return static_cast<std::time_t>(s);
 }
 
+DateTime::ZoneOffset& Zone() {
+    static DateTime::ZoneOffset zone;
+    return zone;
+}
+
 }  // namespace
 
+void DateTime::SetLocalZone(ZoneOffset offsetSeconds) { Zone() = std::move(offsetSeconds); }
+
 DateTime DateTime::FromUnixMillisLocal(std::int64_t unixMillis) {
+    if (const auto& zone = Zone()) {
+        std::int64_t s = static_cast<std::int64_t>(ToTimeT(unixMillis));
+        return FromUnixMillisUtc((s + zone(s)) * 1000);
+    }
     std::time_t t = ToTimeT(unixMillis);
     std::tm tm{};
     if (!localtime_r(&t, &tm)) return Min();

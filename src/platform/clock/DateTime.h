@@ -3,6 +3,7 @@
 // conversions the game needs. The range is years 1 to 9999; Min() is the smallest value.
 #include <compare>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace rs {
@@ -19,6 +20,11 @@ struct DateTime {
     // Unix time in milliseconds to the device's local time.
     static DateTime FromUnixMillisLocal(std::int64_t unixMillis);
     static DateTime FromUnixMillisUtc(std::int64_t unixMillis);
+    // The device's offset from universal time, in seconds, at a Unix time (seconds). The
+    // system's time zone unless a test sets its own zone (nullptr: the system's again); the
+    // offset may change with the instant (daylight saving) or between calls (the player moved).
+    using ZoneOffset = std::function<std::int64_t(std::int64_t unixSeconds)>;
+    static void SetLocalZone(ZoneOffset offsetSeconds);
 
     static bool IsLeapYear(int year);
     static int DaysInMonth(int year, int month);

@@ -1,0 +1,32 @@
+#pragma once
+// What the reward panels share: the picture of each reward kind (the shop's reward pictures), the
+// click sound of their buttons, and a panel that closes with Escape.
+#include <functional>
+#include <string>
+
+#include "platform/scene/Component.h"
+#include "platform/ui/UiRect.h"
+#include "progress/RewardDetail.h"
+
+namespace rs {
+
+class Button;
+class SceneObject;
+
+namespace RewardLooks {
+// The picture of a reward kind ("dictRewardShop"); GEM_BIG shares the gem picture.
+std::string Picture(GameEnums::Reward kind);
+// A button whose press plays the click sound first.
+Button& CreateButton(std::string name, SceneObject& parent, const RectLayout& rect, std::string label,
+                     std::function<void()> onClick);
+}  // namespace RewardLooks
+
+// Calls its close action when Escape is pressed while the panel is shown and no message popup
+// sits above it.
+class EscapeCloses : public Component {
+public:
+    std::function<void()> onClose;
+    void Update(float dt) override;
+};
+
+}  // namespace rs
