@@ -18,6 +18,16 @@ bool Context::BuyWithGem(std::int32_t numberGem, const std::function<void()>& on
     return false;
 }
 
+bool Context::BuyWithGem(std::int32_t numberGem, const RewardDetail& reward, const std::function<void()>& onComplete) {
+    if (GlobalData::sGem < numberGem) return BuyWithGem(numberGem, std::function<void()>{});
+    if (!GlobalData::SpendGemsFor(numberGem, reward)) {
+        MessagePopup::Show("Shop", "The purchase could not be made; no gems were taken.", "OK");
+        return false;
+    }
+    if (onComplete) onComplete();
+    return true;
+}
+
 void Context::GoToShopGem() {
     if (ShopPanel* shop = GUIManager::Shop()) shop->GoToPanelGem();
 }

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "progress/RewardDetail.h"
+
 namespace rs {
 
 class Context {
@@ -15,6 +17,10 @@ public:
     // With at least `numberGem` gems: takes them (saved at once) and runs `onComplete`; true.
     // Otherwise the "Not enough gems!" popup offers the shop; nothing is taken; false.
     static bool BuyWithGem(std::int32_t numberGem, const std::function<void()>& onComplete);
+    // A purchase of a reward: the gems are taken and the reward paid in one save, then
+    // `onComplete` runs; or, with too few gems, the "Not enough gems!" popup and nothing taken.
+    // A reward that cannot be paid now takes nothing either (false).
+    static bool BuyWithGem(std::int32_t numberGem, const RewardDetail& reward, const std::function<void()>& onComplete);
     // Opens the shop panel scrolled to its gem section.
     static void GoToShopGem();
     // Opens the shop panel on its item section.

@@ -9,7 +9,7 @@
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
-#include "menus/daily/PanelDailyLoginController.h"
+#include "menus/shop/PanelShopController.h"
 #include "progress/GlobalData.h"
 #include "progress/ItemMgr.h"
 #include "progress/UnlockMgr.h"
@@ -38,7 +38,8 @@ SceneObject& GlobalObjs::Create() {
     obj.Add<InputMgr>();
     // The board plays its sounds (a fish reaching the centre, a split) through its hook.
     BoardServices::playSoundEffect = [](const std::string& name, float volume) { SoundMgr::PlaySoundEffect(name, volume); };
-    PanelDailyLoginController::Register();
+    // The shop, the daily login panel and the reward popup, built when first opened.
+    PanelShopController::RegisterPanels();
     return obj;
 }
 

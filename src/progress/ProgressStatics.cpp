@@ -8,6 +8,7 @@
 #include "progress/LevelLockDataManager.h"
 #include "progress/ProgressFile.h"
 #include "progress/SaveBatch.h"
+#include "progress/ShopOffers.h"
 #include "progress/UnlockMgr.h"
 
 namespace rs {
@@ -22,6 +23,7 @@ void ResetProgressStatics() {
     ProgressFile::ResetStatics();
     DailyLogin::ResetStatics();
     SaveBatch::ResetStatics();
+    ShopOffers::ResetStatics();
 }
 
 }  // namespace rs

@@ -1,0 +1,135 @@
+#include "menus/shop/PanelShopController.h"
+
+#include "menus/RewardLooks.h"
+#include "menus/daily/PanelDailyLoginController.h"
+#include "menus/shop/ShopParts.h"
+#include "platform/routine/Routine.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiFactory.h"
+#include "platform/ui/UiRect.h"
+#include "progress/ShopOffers.h"
+
+namespace rs {
+namespace {
+
+constexpr Color kGold = Color::Rgb255(255, 206, 84);
+constexpr Color kRow = Color::Rgb255(30, 84, 140);
+constexpr float kRowHeight = 130.0f;
+constexpr float kHeader = 70.0f;
+constexpr float kWidth = 600.0f;
+
+RectLayout Top(float y, Vec2 size) { return RectLayout::At({0.5f, 1.0f}, {0.5f, 1.0f}, {0, y}, size); }
+
+std::string RewardName(const RewardDetail& r) {
+    switch (r.type) {
+    case GameEnums::Reward::SPIN: return r.amount == 1 ? "Spin" : "Spins";
+    case GameEnums::Reward::LASER: return r.amount == 1 ? "Laser" : "Lasers";
+    default: return "Gems";
+    }
+}
+
+// One offer row: the reward's picture and amount, its name, and the buy button with the price.
+PanelItemBuyGemController& BuildOffer(SceneObject& section, const ShopOffer& offer, float y) {
+    SceneObject& row = UiFactory::CreatePanel("Offer_" + offer.packName, section, Top(y, {kWidth, kRowHeight - 12}), kRow);
+    PanelItemBuyGemController& c = offer.power ? row.Add<PanelItemPowerController>() : row.Add<PanelItemBuyGemController>();
+    c.priceGem = offer.priceGem;
+    c.rewardDetail = offer.reward;
+    c.packName = offer.packName;
+    SceneObject& icon = UiFactory::CreateObject("Icon", row, RectLayout::At({0, 0.5f}, {0, 0.5f}, {14, 0}, {96, 96}));
+    icon.Add<Image>().preserveAspect = true;
+    c.rewardUI.imageReward = &icon;
+    c.rewardUI.textAmount = UiFactory::CreateText("Amount", row, RectLayout::At({0, 0.5f}, {0, 0.5f}, {120, 14}, {200, 50}), "",
+                                                  38, kGold, TextAlign::MiddleLeft).Get<Text>();
+    UiFactory::CreateText("Name", row, RectLayout::At({0, 0.5f}, {0, 0.5f}, {120, -28}, {220, 40}), RewardName(offer.reward), 28,
+                          Color::White(), TextAlign::MiddleLeft);
+    c.buttonBuy = &RewardLooks::CreateButton("Buy_" + offer.packName, row,
+                                             RectLayout::At({1, 0.5f}, {1, 0.5f}, {-16, 0}, {190, 86}), "",
+                                             [&c] { c.OnClickBuy(); });
+    SceneObject& gem = UiFactory::CreateObject("Gem", c.buttonBuy->Object(), RectLayout::At({0, 0.5f}, {0, 0.5f}, {14, 0}, {44, 44}));
+    gem.Add<Image>().SetSprite("UI/IconGem");
+    c.textPrice = UiFactory::CreateText("Price", c.buttonBuy->Object(), RectLayout::At({0, 0.5f}, {0, 0.5f}, {64, 0}, {110, 60}),
+                                        "", 36).Get<Text>();
+    c.Refresh();
+    return c;
+}
+
+}  // namespace
+
+void PanelShopController::RegisterPanels() {
+    GUIManager::RegisterPanel(std::string(GUIManager::kShop), Build);
+    PanelDailyLoginController::Register();
+    GUIManager::RegisterPanel(std::string(ConfirmRewardPopup::kName), ConfirmRewardPopup::Build);
+}
+
+SceneObject& PanelShopController::Build() {
+    SceneObject& canvas = UiFactory::CreateCanvas(std::string(GUIManager::kShop), 900);
+    UiFactory::CreatePanel("Dim", canvas, RectLayout::Stretch(), Color::Rgb255(0, 0, 0, 170));
+    SceneObject& box = UiFactory::CreatePanel("Box", canvas, RectLayout::At({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {660, 1080}),
+                                              Color::Rgb255(16, 48, 92));
+    UiFactory::CreateText("Title", box, Top(-20, {400, 70}), "SHOP", 56, kGold);
+    PanelCurrencyController::Create(box, "ShopGems", 190, -24);
+    auto& shop = canvas.Add<PanelShopController>();
+
+    SceneObject& view = UiFactory::CreateObject("ShopScroll", box, RectLayout::Stretch(20, 140, 20, 110));
+    view.Add<ScrollView>();
+    const auto& offers = ShopOffers::All();
+    const float powerHeight = kHeader + kRowHeight * static_cast<float>(offers.size());
+    const float gemHeight = kHeader + kRowHeight * 2;
+    SceneObject& content = UiFactory::CreateObject("Content", view, Top(0, {kWidth, powerHeight + gemHeight + 20}));
+    shop.content = &content;
+
+    SceneObject& power = UiFactory::CreateObject("PanelPower", content, Top(0, {kWidth, powerHeight}));
+    shop.panelPower = &power;
+    UiFactory::CreateText("Header", power, Top(0, {kWidth, kHeader}), "ITEMS", 40, kGold);
+    for (std::size_t i = 0; i < offers.size(); ++i)
+        shop.offers.push_back(&BuildOffer(power, offers[i], -kHeader - kRowHeight * static_cast<float>(i)));
+
+    SceneObject& gems = UiFactory::CreateObject("PanelGem", content, Top(-powerHeight - 20, {kWidth, gemHeight}));
+    shop.panelGem = &gems;
+    UiFactory::CreateText("Header", gems, Top(0, {kWidth, kHeader}), "GET GEMS", 40, kGold);
+    SceneObject& daily = UiFactory::CreatePanel("DailyRow", gems, Top(-kHeader, {kWidth, kRowHeight - 12}), kRow);
+    UiFactory::CreateText("Text", daily, RectLayout::At({0, 0.5f}, {0, 0.5f}, {20, 0}, {360, 100}),
+                          "Claim a daily reward\nevery day", 30, Color::White(), TextAlign::MiddleLeft);
+    RewardLooks::CreateButton("ShopDailyBtn", daily, RectLayout::At({1, 0.5f}, {1, 0.5f}, {-16, 0}, {190, 86}), "Daily",
+                              [] { PanelDailyLoginController::Open(); });
+    SceneObject& more = UiFactory::CreatePanel("LevelsRow", gems, Top(-kHeader - kRowHeight, {kWidth, kRowHeight - 12}), kRow);
+    UiFactory::CreateText("Text", more, RectLayout::Stretch(20, 0, 20, 0), "Tasks and level awards pay gems too", 30,
+                          Color::White(), TextAlign::MiddleLeft);
+
+    shop.buttonClose = &RewardLooks::CreateButton("CloseBtn", box, RectLayout::At({0.5f, 0}, {0.5f, 0}, {0, 30}, {240, 90}), "Close",
+                                                  [&shop] { shop.OnClickClose(); });
+    canvas.Add<EscapeCloses>().onClose = [&shop] { shop.OnClickClose(); };
+    canvas.SetActive(false);
+    return canvas;
+}
+
+void PanelShopController::Open(Section section) {
+    ShopPanel::Open(section);
+    switch (section) {
+    case Section::Top: GoToPosition({0, 0}); break;
+    case Section::Items:
+        if (panelPower) GoToPosition({0, -panelPower->Get<UiRect>()->anchoredPosition.y - offset});
+        break;
+    case Section::Gems:
+        if (panelGem) GoToPosition({0, -panelGem->Get<UiRect>()->anchoredPosition.y - offset});
+        break;
+    }
+}
+
+void PanelShopController::GoToPosition(Vec2 position) {
+    rectPosition = position;
+    auto go = [](PanelShopController* self) -> Routine {
+        co_await WaitSeconds(kScrollDelay);
+        if (self->content)
+            if (auto* rect = self->content->Get<UiRect>()) rect->anchoredPosition = self->rectPosition;
+    };
+    StartRoutine(Object(), go(this));
+}
+
+void PanelShopController::OnClickClose() { Object().SetActive(false); }
+
+}  // namespace rs
