@@ -1,7 +1,5 @@
 #include "progress/DailyLogin.h"
 
-#include "platform/Log.h"
-#include "platform/Paths.h"
 #include "platform/clock/DateTime.h"
 #include "progress/GlobalData.h"
 #include "progress/RewardTable.h"
@@ -10,14 +8,9 @@
 namespace rs {
 namespace {
 
-struct State {
-    bool loaded = false;
-    std::vector<DailyLoginDay> days;
-};
-
-State& S() {
-    static State s;
-    return s;
+AssetTable<DailyLoginDay>& Table() {
+    static AssetTable<DailyLoginDay> table("DailyLogin", "DailyLogin.json", &DailyLogin::ReadFile);
+    return table;
 }
 
 std::int64_t LocalDay(std::int64_t unixMillis) { return DateTime::FromUnixMillisLocal(unixMillis).DayNumber(); }
@@ -54,21 +47,9 @@ std::optional<std::vector<DailyLoginDay>> DailyLogin::ReadFile(const std::filesy
     return out;
 }
 
-const std::vector<DailyLoginDay>& DailyLogin::Days() {
-    auto& s = S();
-    if (!s.loaded) {
-        s.loaded = true;
-        std::string error;
-        if (auto days = ReadFile(Paths::AssetDir() / "Data" / "DailyLogin.json", error)) s.days = std::move(*days);
-        else Log::Error("DailyLogin: " + error);
-    }
-    return s.days;
-}
+const std::vector<DailyLoginDay>& DailyLogin::Days() { return Table().Rows(); }
 
-void DailyLogin::SetDays(std::vector<DailyLoginDay> days) {
-    S().days = std::move(days);
-    S().loaded = true;
-}
+void DailyLogin::SetDays(std::vector<DailyLoginDay> rows) { Table().Set(std::move(rows)); }
 
 bool DailyLogin::IsDue(std::int64_t nowMillis, std::int64_t lastClaimMillis) {
     return LocalDay(nowMillis) > LocalDay(lastClaimMillis);
@@ -107,6 +88,6 @@ bool DailyLogin::ClaimToday() {
     return true;
 }
 
-void DailyLogin::ResetStatics() { S() = State{}; }
+void DailyLogin::ResetStatics() { Table().Reset(); }
 
 }  // namespace rs

@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Log.h"
+#include "platform/Paths.h"
 #include "progress/RewardDetail.h"
 
 namespace rs::RewardTable {
@@ -18,3 +21,41 @@ std::optional<nlohmann::json> ReadObject(const std::filesystem::path& file, std:
 const char* KindName(GameEnums::Reward kind);
 
 }  // namespace rs::RewardTable
+
+namespace rs {
+
+// A list of rows read from the data asset "Data/<file>" on first use; a file that does not read
+// leaves it empty, logged with the owner's name. Tests set the rows instead.
+template <class Row>
+class AssetTable {
+public:
+    using Reader = std::optional<std::vector<Row>> (*)(const std::filesystem::path&, std::string&);
+    AssetTable(const char* owner, const char* file, Reader reader) : mOwner(owner), mFile(file), mReader(reader) {}
+
+    const std::vector<Row>& Rows() {
+        if (!mLoaded) {
+            mLoaded = true;
+            std::string error;
+            if (auto rows = mReader(Paths::AssetDir() / "Data" / mFile, error)) mRows = std::move(*rows);
+            else Log::Error(std::string(mOwner) + ": " + error);
+        }
+        return mRows;
+    }
+    void Set(std::vector<Row> rows) {
+        mRows = std::move(rows);
+        mLoaded = true;
+    }
+    void Reset() {
+        mRows.clear();
+        mLoaded = false;
+    }
+
+private:
+    const char* mOwner;
+    const char* mFile;
+    Reader mReader;
+    bool mLoaded = false;
+    std::vector<Row> mRows;
+};
+
+}  // namespace rs

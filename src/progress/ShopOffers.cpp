@@ -1,23 +1,17 @@
 #include "progress/ShopOffers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
-#include "platform/Log.h"
-#include "platform/Paths.h"
 #include "progress/RewardTable.h"
 
 namespace rs {
 namespace {
 
-struct State {
-    bool loaded = false;
-    std::vector<ShopOffer> offers;
-};
-
-State& S() {
-    static State s;
-    return s;
+AssetTable<ShopOffer>& Table() {
+    static AssetTable<ShopOffer> table("ShopOffers", "ShopOffers.json", &ShopOffers::ReadFile);
+    return table;
 }
 
 bool IsPackName(const std::string& s) {
@@ -65,22 +59,10 @@ std::optional<std::vector<ShopOffer>> ShopOffers::ReadFile(const std::filesystem
     return out;
 }
 
-const std::vector<ShopOffer>& ShopOffers::All() {
-    auto& s = S();
-    if (!s.loaded) {
-        s.loaded = true;
-        std::string error;
-        if (auto offers = ReadFile(Paths::AssetDir() / "Data" / "ShopOffers.json", error)) s.offers = std::move(*offers);
-        else Log::Error("ShopOffers: " + error);
-    }
-    return s.offers;
-}
+const std::vector<ShopOffer>& ShopOffers::All() { return Table().Rows(); }
 
-void ShopOffers::Set(std::vector<ShopOffer> offers) {
-    S().offers = std::move(offers);
-    S().loaded = true;
-}
+void ShopOffers::Set(std::vector<ShopOffer> rows) { Table().Set(std::move(rows)); }
 
-void ShopOffers::ResetStatics() { S() = State{}; }
+void ShopOffers::ResetStatics() { Table().Reset(); }
 
 }  // namespace rs
