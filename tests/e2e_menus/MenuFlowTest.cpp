@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +82,10 @@ protected:
             rs::Settings::SetInt("CurPassedLevel", passed);
             rs::Settings::SetInt("CurLevel", passed);
             for (int l = 1; l <= passed; ++l) rs::Settings::SetInt("StarCnt_" + std::to_string(l), stars);
+            // Today's daily reward already taken, so that its panel does not open over the map.
+            rs::Settings::SetInt64("LastTimeLoginUnix",
+                                   std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::system_clock::now().time_since_epoch()).count());
         });
     }
     Result Play(const std::string& script, std::vector<std::string> extra = {}, bool verbose = false) const {
