@@ -2,6 +2,7 @@
 // lines and the pictures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -156,4 +157,51 @@ TEST_F(LevelPlay, WithoutADisplayTheBotPlaysADemo) {
     const auto img = png::Read(file);
     ASSERT_TRUE(img);
     EXPECT_GT(DistinctColours(*img), 100);
+}
+
+namespace {
+
+// Keys that turn the aim from `from` to `to` at the game's rates under --fixed-dt (one degree a
+// frame, a quarter with Shift), then shoot with Space. A held key counts its keydown frame too.
+std::string KeyShot(float from, float to) {
+    std::string s;
+    const float d = to - from;
+    const std::string key = d > 0 ? "Right" : "Left";
+    const int coarse = static_cast<int>(std::abs(d) + 1e-4f);
+    const int fine = static_cast<int>(std::lround((std::abs(d) - static_cast<float>(coarse)) / 0.25f));
+    const auto hold = [&](int frames) { return "wait " + std::to_string(static_cast<double>(frames - 1) / 60.0) + "\n"; };
+    if (coarse > 0) s += "keydown " + key + "\n" + hold(coarse) + "keyup " + key + "\n";
+    if (fine > 0) s += "keydown Shift\nkeydown " + key + "\n" + hold(fine) + "keyup " + key + "\nkeyup Shift\n";
+    return s + "key Space\nwait 2.5\nexpect Game\n";
+}
+
+}  // namespace
+
+TEST_F(LevelPlay, LevelOneWonWithTheKeysAlone) {
+    // Aims that clear level 1 with seed 1.
+    const std::vector<float> aims{0, 56, -54, -16, -73.25f, -49.75f, -27, -26, -57};
+    std::string text = "wait 1.5\nexpect Game/Game\n";
+    float aim = 0;
+    for (float a : aims) {
+        text += KeyShot(aim, a);
+        aim = a;
+    }
+    const Result r = RunProgram({"--data-dir", Path("data"), "play", "--fixed-dt", "--seed", "1", "--level", "1", "--script",
+                                 Script(text), "--status"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto lines = StatusLines(r.out);
+    ASSERT_EQ(lines.size(), aims.size() + 2) << r.out;
+    EXPECT_EQ(Field(lines[0], "shots"), 0) << lines[0];
+    for (std::size_t i = 0; i < aims.size(); ++i) {
+        const std::string& line = lines[i + 1];
+        EXPECT_EQ(Field(line, "shots"), static_cast<int>(i) + 1) << "one shot per Space: " << line;
+        const auto at = line.find("\"aim\":");
+        ASSERT_NE(at, std::string::npos) << line;
+        EXPECT_NEAR(std::atof(line.c_str() + at + 6), aims[i], 0.01) << line;
+        if (i + 1 < aims.size()) {
+            EXPECT_TRUE(Has(line, "\"result\":\"NotYet\"")) << line;
+        }
+    }
+    EXPECT_TRUE(Has(lines.back(), "\"result\":\"Win\"") && Has(lines.back(), "\"state\":\"Result\"")) << lines.back();
+    EXPECT_EQ(Field(lines.back(), "balls"), 0) << lines.back();
 }

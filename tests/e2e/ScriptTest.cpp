@@ -51,6 +51,8 @@ TEST(ScriptParse, RejectsBadLinesNamingThem) {
         {"key r", "s:1: unknown key 'r' (did you mean 'R'?)"},
         {"key F0", "s:1: unknown key 'F0'"},
         {"key Blorp", "s:1: unknown key 'Blorp'"},
+        {"keydown Rigth", "s:1: unknown key 'Rigth'"},
+        {"keyup", "s:1: 'keyup' takes one word"},
     };
     for (const auto& [text, want] : cases) {
         std::string err;
@@ -105,6 +107,23 @@ protected:
 TEST_F(ScriptRun, TapsAndKeysHoldOneFrameAndLeaveAGap) {
     const auto log = Play("tap 100 200\ntap 100 200\nkey R\n");
     EXPECT_EQ(log, (std::vector<std::string>{"down ", "up ", "down ", "up ", "key:R ", "", ""}));
+    EXPECT_EQ(player->ExitCode(), 0);
+}
+
+TEST_F(ScriptRun, KeydownHoldsTheKeyUntilItsKeyup) {
+    // Each frame: is Right held, is the left Shift held.
+    std::vector<std::string> held;
+    FrameLoop::SetInputHook([&] {
+        Input::BeginFrame();
+        player->Step();
+        held.push_back(std::string(Input::GetKey("Right") ? "R" : "-") + (Input::GetKey("Left Shift") ? "S" : "-"));
+    });
+    std::string err;
+    player = std::make_unique<ScriptPlayer>(
+        *Script::Parse("keydown Shift\nkeydown Right\nwait 0.05\nkeyup Right\nkeyup Shift\nwait 0.02\n", "t", err));
+    for (int i = 0; i < 20 && !player->Done(); ++i) FrameLoop::Frame(1.0f / 60);
+    // Shift's frame, then Right through its own frame and the wait's 3; each keyup takes a frame.
+    EXPECT_EQ(held, (std::vector<std::string>{"-S", "RS", "RS", "RS", "RS", "-S", "--", "--", "--", "--"}));
     EXPECT_EQ(player->ExitCode(), 0);
 }
 
