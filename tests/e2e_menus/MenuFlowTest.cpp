@@ -15,6 +15,7 @@
 
 #include "e2e/Png.h"
 #include "e2e/ProgramRunner.h"
+#include "e2e/ScratchDataTest.h"
 #include "platform/settings/Settings.h"
 
 namespace {
@@ -53,29 +54,9 @@ std::size_t Colours(const png::Image& img) {
     return c.size();
 }
 
-class MenuFlow : public ::testing::Test {
+class MenuFlow : public e2e::ScratchDataTest {
 protected:
-    void SetUp() override {
-        if (!std::getenv("REEFSPIN_BIN")) GTEST_SKIP() << "REEFSPIN_BIN is not set";
-        dir = fs::temp_directory_path() / ("reefspin-e2e-menus-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-        rs::Settings::ResetStatics();
-    }
-    void TearDown() override {
-        rs::Settings::ResetStatics();
-        std::error_code ec;
-        if (!HasFailure() && !std::getenv("REEFSPIN_KEEP_PICTURES")) fs::remove_all(dir, ec);
-    }
-    std::string Path(const std::string& name) const { return (dir / name).string(); }
-    std::string Shot(const std::string& name) const { return "screenshot " + Path(name + ".png") + "\n"; }
-    void Seed(const std::function<void()>& write) const {
-        ASSERT_TRUE(rs::Settings::Open(dir / "data" / "progress.db"));
-        write();
-        rs::Settings::Close();
-        rs::Settings::ResetStatics();
-    }
+    MenuFlow() : ScratchDataTest("reefspin-e2e-menus-") {}
     // A player who passed `passed` levels with `stars` each.
     void SeedProgress(int passed, int stars) const {
         Seed([&] {
@@ -102,7 +83,6 @@ protected:
         return img ? *img : png::Image{};
     }
 
-    fs::path dir;
     mutable int mRuns = 0;
 };
 

@@ -15,6 +15,7 @@
 
 #include "e2e/Png.h"
 #include "e2e/ProgramRunner.h"
+#include "e2e/ScratchDataTest.h"
 #include "platform/settings/Settings.h"
 
 namespace {
@@ -98,32 +99,9 @@ constexpr Box kSpinBox{25, 65, 135, 175}, kLaserBox{145, 65, 255, 175};
 
 std::string Tap(const float* at) { return "tap " + std::to_string(at[0]) + " " + std::to_string(at[1]) + "\n"; }
 
-class AroundTheLevel : public ::testing::Test {
+class AroundTheLevel : public e2e::ScratchDataTest {
 protected:
-    void SetUp() override {
-        if (!std::getenv("REEFSPIN_BIN")) GTEST_SKIP() << "REEFSPIN_BIN is not set";
-        dir = fs::temp_directory_path() / ("reefspin-e2e-result-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-        rs::Settings::ResetStatics();
-    }
-    void TearDown() override {
-        rs::Settings::ResetStatics();
-        std::error_code ec;
-        // A failed test keeps its pictures to look at; so does any with REEFSPIN_KEEP_PICTURES set.
-        if (!HasFailure() && !std::getenv("REEFSPIN_KEEP_PICTURES")) fs::remove_all(dir, ec);
-    }
-    std::string Path(const std::string& name) const { return (dir / name).string(); }
-    std::string Shot(const std::string& name) const { return "screenshot " + Path(name + ".png") + "\n"; }
-
-    // Writes values into the scratch progress store before the program starts.
-    void Seed(const std::function<void()>& write) const {
-        ASSERT_TRUE(rs::Settings::Open(dir / "data" / "progress.db"));
-        write();
-        rs::Settings::Close();
-        rs::Settings::ResetStatics();
-    }
+    AroundTheLevel() : ScratchDataTest("reefspin-e2e-result-") {}
     // Reads the progress store the program left.
     template <class F>
     auto Saved(F read) const {
@@ -151,7 +129,6 @@ protected:
         return *img;
     }
 
-    fs::path dir;
     mutable int mRuns = 0;
 };
 

@@ -1,0 +1,53 @@
+#pragma once
+// A fixture for end-to-end tests that run the program on a data folder of their own: a scratch
+// folder per test (kept when the test fails, or with REEFSPIN_KEEP_PICTURES set), a store that
+// can be seeded before the program starts, and screenshot paths inside the folder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "platform/settings/Settings.h"
+
+namespace e2e {
+
+class ScratchDataTest : public ::testing::Test {
+protected:
+    explicit ScratchDataTest(std::string prefix) : mPrefix(std::move(prefix)) {}
+
+    void SetUp() override {
+        if (!std::getenv("REEFSPIN_BIN")) GTEST_SKIP() << "REEFSPIN_BIN is not set";
+        dir = std::filesystem::temp_directory_path() /
+              (mPrefix + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "data");
+        rs::Settings::ResetStatics();
+    }
+    void TearDown() override {
+        rs::Settings::ResetStatics();
+        std::error_code ec;
+        // A failed test keeps its pictures to look at; so does any with REEFSPIN_KEEP_PICTURES set.
+        if (!HasFailure() && !std::getenv("REEFSPIN_KEEP_PICTURES")) std::filesystem::remove_all(dir, ec);
+    }
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+    std::string Shot(const std::string& name) const { return "screenshot " + Path(name + ".png") + "\n"; }
+
+    // Writes values into the scratch progress store before the program starts.
+    void Seed(const std::function<void()>& write) const {
+        ASSERT_TRUE(rs::Settings::Open(dir / "data" / "progress.db"));
+        write();
+        rs::Settings::Close();
+        rs::Settings::ResetStatics();
+    }
+
+    std::filesystem::path dir;
+
+private:
+    std::string mPrefix;
+};
+
+}  // namespace e2e
