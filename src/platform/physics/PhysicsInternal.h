@@ -59,7 +59,7 @@ struct BodyProxy {
     bool wantOwn = false;
     bool massDirty = true;
     std::vector<ColliderProxy*> colliders;  // fixtures on this body
-    b2Vec2 preStepPos{};
+    b2Vec2 preStepPos{0, 0};
     int depth = 0;
     bool poseBad = false;  // no body made for a broken pose; retried when the object moves
     // Held parts (colliders of kinematic bodies folded into this one) live in a tree in the
@@ -71,11 +71,13 @@ struct BodyProxy {
     std::vector<std::pair<std::uint64_t, std::uint64_t>> touching;  // part contacts of the last step
 };
 
+// b2Vec2's default constructor leaves x and y unset, so every b2Vec2 member here is given
+// its zeros explicitly: `{}` alone keeps whatever the stack held.
 struct Geo {
-    b2Vec2 center{};  // in the owner body's frame (world for static colliders)
+    b2Vec2 center{0, 0};  // in the owner body's frame (world for static colliders)
     float angle = 0;  // radians, relative to the body
     float radius = 0;
-    b2Vec2 half{};
+    b2Vec2 half{0, 0};
     bool operator==(const Geo& o) const {
         return Near(center.x, o.center.x) && Near(center.y, o.center.y) && Near(angle, o.angle) &&
                Near(radius, o.radius) && Near(half.x, o.half.x) && Near(half.y, o.half.y);
@@ -209,10 +211,10 @@ public:
 // A shape in world terms (or in a compound's frame), for sweeps and part overlaps.
 struct SweepShape {
     bool circle;
-    b2Vec2 center;  // world
+    b2Vec2 center{0, 0};  // world
     float angle;    // world, radians
     float radius;
-    b2Vec2 half;
+    b2Vec2 half{0, 0};
 };
 
 // ---- proxies (PhysicsProxies.cpp) -----------------------------------------------------------

@@ -73,10 +73,9 @@ Geo ComputeGeo(const Collider& col, bool circle, const b2Body& body) {
 }
 
 bool GeoUsable(const Geo& g, bool circle) {
-    const bool finite = Finite(g.center.x) && Finite(g.center.y) && Finite(g.angle) && Finite(g.radius) &&
-                        Finite(g.half.x) && Finite(g.half.y);
-    if (!finite) return false;
-    return circle ? g.radius > 0 : (g.half.x > 0 && g.half.y > 0);
+    if (!(Finite(g.center.x) && Finite(g.center.y) && Finite(g.angle))) return false;
+    if (circle) return Finite(g.radius) && g.radius > 0;
+    return Finite(g.half.x) && Finite(g.half.y) && g.half.x > 0 && g.half.y > 0;
 }
 
 b2AABB LocalBounds(const Geo& g, bool circle) {

@@ -208,7 +208,7 @@ std::optional<RaycastHit> Physics::Raycast(Vec2 origin, Vec2 direction, float ma
         std::uint32_t mask;
         QueryTriggers triggers;
         b2Fixture* best = nullptr;
-        b2Vec2 point{}, normal{};
+        b2Vec2 point{0, 0}, normal{0, 0};
         float fraction = 2;
         float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fr) override {
             if (!Accept(f, mask, triggers)) return -1;
@@ -239,7 +239,7 @@ std::optional<RaycastHit> Physics::Raycast(Vec2 origin, Vec2 direction, float ma
             float maxDist;
             const ColliderProxy* best = nullptr;
             float dist = 0;
-            b2Vec2 point{}, normal{};
+            b2Vec2 point{0, 0}, normal{0, 0};
             float RayCastCallback(const b2RayCastInput& in, int32 id) {
                 const auto* part = static_cast<const ColliderProxy*>(tree->GetUserData(id));
                 if (!Accept(part, mask, triggers)) return in.maxFraction;
