@@ -23,9 +23,13 @@ install(FILES ${ASSET_DIR}/Icons/reefspin.svg DESTINATION ${CMAKE_INSTALL_DATADI
 find_program(HELP2MAN help2man)
 if(HELP2MAN)
   set(REEFSPIN_MAN ${CMAKE_BINARY_DIR}/reefspin.6)
+  # Every command's help and the script commands go in as sections of their own.
+  set(REEFSPIN_MAN_SECTIONS ${CMAKE_BINARY_DIR}/reefspin-man-sections.h2m)
   add_custom_command(OUTPUT ${REEFSPIN_MAN}
+    COMMAND $<TARGET_FILE:reefspin> help --man > ${REEFSPIN_MAN_SECTIONS}
     COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
             ${HELP2MAN} --no-info --section=6 --name "shoot coloured balls at a turning reef"
+            --include=${REEFSPIN_MAN_SECTIONS}
             --version-string=${PROJECT_VERSION} --output=${REEFSPIN_MAN} $<TARGET_FILE:reefspin>
     DEPENDS reefspin
     COMMENT "Writing the manual page")

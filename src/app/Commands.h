@@ -32,4 +32,16 @@ int RunDefaultPlay(GlobalOptions& options);
 // Applies --data-dir / --assets before a command runs.
 void ApplyGlobalOptions(const GlobalOptions& options);
 
+// What a command does with the global folders (none: it does not use that one); its help ends
+// with the global options it honours.
+struct GlobalUse {
+    const char* dataDir = nullptr;
+    const char* assets = nullptr;
+    const char* dataDirDefault = nullptr;  // none: the player's data folder
+};
+void ShowGlobalOptions(CLI::App* cmd, const GlobalUse& use);
+
+// `reefspin help [TOPIC]`: the script commands, or every command's help in one text.
+void AddHelpCommand(CLI::App& app);
+
 }  // namespace rs::app

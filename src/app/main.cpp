@@ -10,11 +10,17 @@ int main(int argc, char** argv) {
     rs::Paths::SetExecutablePath(argv[0]);
     rs::app::GlobalOptions options;
 
-    CLI::App app{"Reefspin - shoot coloured balls at a turning reef, burst groups of three, reach the centre."};
+    // Named, not taken from argv[0]: the help and the manual page say "reefspin" wherever it runs from.
+    CLI::App app{"Reefspin - shoot coloured balls at a turning reef, burst groups of three, reach the centre.",
+                 "reefspin"};
     app.set_version_flag("--version", "reefspin " REEFSPIN_VERSION);
-    app.option_defaults()->always_capture_default();
-    app.add_option("--data-dir", options.dataDir, "Folder that keeps the saved progress")->envname("REEFSPIN_DATA_DIR");
-    app.add_option("--assets", options.assetDir, "Folder of the game's assets");
+    app.add_option("--data-dir", options.dataDir,
+                   "Folder that keeps the saved progress (default: $XDG_DATA_HOME/reefspin, else ~/.local/share/reefspin)")
+        ->envname("REEFSPIN_DATA_DIR")
+        ->type_name("DIR");
+    app.add_option("--assets", options.assetDir,
+                   "Folder of the game's assets (default: $REEFSPIN_ASSETS, else the assets installed with the program)")
+        ->type_name("DIR");
     app.add_flag("-v,--verbose", options.verbose, "Print every log line");
     app.require_subcommand(0, 1);
     app.fallthrough();
@@ -26,6 +32,11 @@ int main(int argc, char** argv) {
     rs::app::AddSimCommand(app, options);
     rs::app::AddProgressCommand(app, options);
     rs::app::AddLevelsCommand(app, options);
+    rs::app::AddHelpCommand(app);
+    // Set after the commands: a sub-command takes its parent's footer when it is made.
+    app.footer("Without a command, reefspin plays (as `reefspin play`).\n"
+               "Run `reefspin COMMAND --help` for a command's options, `reefspin help script` for the commands\n"
+               "of --script files, `reefspin help commands` for every command's help.");
 
     // No command ends in an abort: whatever escapes is said in one line with its command.
     const auto failed = [&app](const char* what) {

@@ -247,7 +247,8 @@ bool GameMap::LoadMap(const std::string& mapName) {
         Log::Error("Map file not found:" + (fs::path("Map") / mapName).string());
         return false;
     }
-    Log::Info(text);
+    // One short line: the whole map text would bury the log at every level start.
+    Log::Info("Map text:" + mapName + " (" + std::to_string(text.size()) + " bytes)");
     mLoadedWhole = LoadMapText(text);
     if (!mLoadedWhole) return false;
     Log::Info("Map Loaded:" + mapName);

@@ -19,6 +19,8 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "play/GlobalObjs.h"
+#include "progress/LevelLockDataManager.h"
+#include "progress/LockTables.h"
 #include "world/FreshWorld.h"
 #include "world/SimRunner.h"
 
@@ -224,6 +226,17 @@ LevelCheckReport LevelCheck::CheckMaps(const LevelCheckOptions& o) {
             report.errors.push_back("the game data could not be loaded from " + Paths::AssetDir().string());
             FreshWorld();
             return report;
+        }
+    }
+    // The zone thresholds and the level locks say the same star counts.
+    {
+        std::string error;
+        const fs::path zones = Paths::AssetDir() / "Data" / "LevelLockDataManager.json";
+        if (const auto starUnlock = LevelLockDataManager::ReadFile(zones, error); !starUnlock) {
+            report.errors.push_back("the zone table " + zones.string() + " " + error);
+        } else {
+            for (const std::string& e : LockTableDisagreements(*starUnlock, *StaticDataMgr::mInstance->mLockDataMap))
+                report.errors.push_back("the lock table and the zone table disagree: " + e);
         }
     }
     const fs::path dir = o.maps.empty() ? Paths::AssetDir() / "RingMaps" : o.maps;

@@ -20,7 +20,7 @@
 #include "play/GameScene.h"
 #include "play/GlobalObjs.h"
 #include "play/Shooter.h"
-#include "play/sim/GreedyBot.h"
+#include "play/sim/Bots.h"
 #include "play/sim/PlayStatus.h"
 #include "progress/GlobalData.h"
 #include "world/FreshWorld.h"
@@ -73,6 +73,10 @@ int SimRunner::Run(const SimOptions& o, std::ostream& out, std::ostream& err, Si
     }
     if (o.maxShots < 1) {
         err << "reefspin sim: --max-shots must be at least 1\n";
+        return 1;
+    }
+    if (o.bot && !IsBotName(o.botName)) {
+        err << "reefspin sim: unknown bot '" << o.botName << "' (there are: " << BotNameList() << ")\n";
         return 1;
     }
     FreshWorld();
@@ -183,9 +187,14 @@ int SimRunner::Run(const SimOptions& o, std::ostream& out, std::ostream& err, Si
         if (nextAim < o.aims.size()) {
             aim = o.aims[nextAim];
         } else if (o.bot) {
-            const auto c = GreedyBot::Choose(*game);
-            if (!c) break;
-            aim = c->aim;
+            const auto a = BotAim(o.botName, *game);
+            if (!a) break;
+            aim = *a;
+        } else if (o.aims.empty()) {
+            // Said once the level is known to load: a run with nothing to aim would only wait.
+            err << "reefspin sim: nothing would take a shot: give --bot NAME (" << BotNameList()
+                << ") or --aims A1,A2,... (or both: the bot takes over when the aims are used up)\n";
+            return 1;
         } else {
             break;
         }

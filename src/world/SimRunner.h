@@ -1,7 +1,7 @@
 #pragma once
 // Plays one level headless with the real game code at a fixed 1/60 s frame, firing scripted aims
-// (degrees from straight up, negative to the left) or letting the greedy bot choose. The same
-// seed and aims always give the same lines.
+// (degrees from straight up, negative to the left) or letting a bot choose. The same seed and
+// aims always give the same lines.
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -15,6 +15,8 @@ struct SimOptions {
     std::uint64_t seed = 1;
     std::vector<float> aims;
     bool bot = false;
+    // Which bot takes the shots once the aims are used up (a name of play/sim/Bots.h).
+    std::string botName = "greedy";
     int maxShots = 200;
     bool json = false;
     // Frames allowed in all; 0 picks a bound from the shot limit.
@@ -41,7 +43,8 @@ public:
     // strictly between -90 and 90.
     static std::optional<std::vector<float>> ParseAims(const std::string& text, std::string& error);
     // Plays the level; prints the shot lines and the final line to `out`, problems to `err`.
-    // Returns the process exit status: 0 for a played level (whatever its result), 1 for bad input.
+    // Returns the process exit status: 0 for a played level (whatever its result), 1 for bad input
+    // (an unknown level or bot, a missing map, neither aims nor a bot to take a shot).
     static int Run(const SimOptions& options, std::ostream& out, std::ostream& err, SimOutcome* outcome = nullptr);
 };
 

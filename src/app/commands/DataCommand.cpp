@@ -64,12 +64,14 @@ void AddDataCommand(CLI::App& app, GlobalOptions& options) {
     auto o = std::make_shared<DataOptions>();
     auto* cmd = app.add_subcommand("data", "Build, encipher and inspect the static data files");
     cmd->require_subcommand(1);
+    ShowGlobalOptions(cmd, {});
 
     auto* build = cmd->add_subcommand("build", "Build the six enciphered tables from their JSON sources");
     build->add_option("SRC_DIR", o->src, "Folder with Guide.json, Item.json, Level.json, Lock.json, Strings.json, TaskStep.json")
         ->required();
     build->add_option("OUT_DIR", o->out, "Folder that receives the .bytes files")->required();
     AddCipherOptions(build, *o);
+    ShowGlobalOptions(build, {});
     build->callback([&options, o] {
         ApplyGlobalOptions(options);
         ApplyCipherOptions(*o);
@@ -81,6 +83,7 @@ void AddDataCommand(CLI::App& app, GlobalOptions& options) {
     encrypt->add_option("OUT", o->out, "Enciphered file (replaced)")->required();
     encrypt->add_flag("--delete-source", o->deleteSource, "Delete IN once it is enciphered");
     AddCipherOptions(encrypt, *o);
+    ShowGlobalOptions(encrypt, {});
     encrypt->callback([&options, o] {
         ApplyGlobalOptions(options);
         ApplyCipherOptions(*o);
@@ -91,6 +94,7 @@ void AddDataCommand(CLI::App& app, GlobalOptions& options) {
     decrypt->add_option("IN", o->in, "Enciphered file")->required();
     decrypt->add_option("OUT", o->out, "Plain file (replaced)")->required();
     AddCipherOptions(decrypt, *o);
+    ShowGlobalOptions(decrypt, {});
     decrypt->callback([&options, o] {
         ApplyGlobalOptions(options);
         ApplyCipherOptions(*o);
@@ -101,6 +105,7 @@ void AddDataCommand(CLI::App& app, GlobalOptions& options) {
     dump->add_option("FILE", o->file, "A .bytes data file")->required();
     dump->add_option("--table", o->table, "Guide, Item, Level, Lock, Strings or TaskStep (default: from the file name)");
     AddCipherOptions(dump, *o);
+    ShowGlobalOptions(dump, {});
     dump->callback([&options, o] {
         ApplyGlobalOptions(options);
         ApplyCipherOptions(*o);

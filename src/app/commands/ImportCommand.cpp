@@ -46,15 +46,17 @@ void AddImportCommand(CLI::App& app, GlobalOptions& options) {
     auto args = std::make_shared<ImportArgs>();
     auto* cmd = app.add_subcommand("import", "Convert an external JSON level list into map files");
     cmd->add_option("LIST", args->list, "Level list (JSON with a \"levels\" array)");
-    cmd->add_option("--out", args->out, "Folder for the map files <n>.txt");
+    cmd->add_option("--out", args->out, "Folder for the map files <n>.txt (needed with LIST)")->type_name("DIR");
     cmd->add_option("--from", args->from, "First level position to convert (from 0)")->capture_default_str();
     cmd->add_option("--to", args->to, "Last level position to convert")->capture_default_str();
     cmd->add_option("--distance", args->distance, "Grid cell spacing")->capture_default_str();
     cmd->add_option("--number-from", args->numberFrom, "Number of the first level's file (default: position + 1)");
 
+    ShowGlobalOptions(cmd, {});
     auto* number = cmd->add_subcommand("number", "Number the levels of a level list");
     number->add_option("IN", args->numberIn, "Level list to number")->required();
     number->add_option("OUT", args->numberOut, "Numbered output")->required();
+    ShowGlobalOptions(number, {});
     number->callback([&options, args] {
         ApplyGlobalOptions(options);
         if (!ReadableFile(args->numberIn)) throw CLI::RuntimeError(1);

@@ -31,15 +31,22 @@ void AddLevelsCommand(CLI::App& app, GlobalOptions& options) {
     auto args = std::make_shared<LevelsArgs>();
     auto* cmd = app.add_subcommand("levels", "Work with the shipped levels");
     cmd->require_subcommand(1);
+    const GlobalUse use{nullptr, "Folder of the game's assets: its maps (unless --maps) and tables are checked"};
+    ShowGlobalOptions(cmd, use);
     auto* check = cmd->add_subcommand("check", "Check every map against its level record and play each with the bot");
-    check->add_option("--from", args->from, "First level")->check(CLI::PositiveNumber);
+    check->add_option("--from", args->from, "First level")->check(CLI::PositiveNumber)->capture_default_str();
     check->add_option("--to", args->to, "Last level (default: the last one)");
-    check->add_option("--seeds", args->seeds, "Bot runs per level, seeds 1 to K")->check(CLI::Range(0, 10000));
+    check->add_option("--seeds", args->seeds, "Bot runs per level, seeds 1 to K (0: check the maps only, play none)")
+        ->check(CLI::Range(0, 10000))
+        ->capture_default_str();
     check->add_option("--jobs", args->jobs, "Worker processes (default: the number of cores)")->check(CLI::Range(0, 256));
-    check->add_option("--max-shots", args->maxShots, "Shots after which a run counts as lost")->check(CLI::PositiveNumber);
-    check->add_option("--maps", args->maps, "Folder of map files to check instead of the shipped ones");
-    check->add_option("--json", args->json, "Write the report as JSON to this file");
-    check->add_option("--chart", args->chart, "Draw win rate and shots per level into this PNG file");
+    check->add_option("--max-shots", args->maxShots, "Shots after which a run counts as lost")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    check->add_option("--maps", args->maps, "Folder of map files to check instead of the shipped ones")->type_name("DIR");
+    ShowGlobalOptions(check, use);
+    check->add_option("--json", args->json, "Write the report as JSON to this file")->type_name("FILE");
+    check->add_option("--chart", args->chart, "Draw win rate and shots per level into this PNG file")->type_name("FILE");
     check->callback([&options, args] {
         ApplyGlobalOptions(options);
         LevelCheckOptions o;

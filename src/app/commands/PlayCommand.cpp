@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 #include "app/PlayRunner.h"
 #include "board/MapFiles.h"
+#include "play/sim/Bots.h"
 
 namespace rs::app {
 namespace {
@@ -22,31 +23,38 @@ int RunDefaultPlay(GlobalOptions& options) {
 void AddPlayCommand(CLI::App& app, GlobalOptions& options) {
     auto* cmd = app.add_subcommand("play", "Play the game in a window (the default)");
     PlayOptions& o = Options();
-    cmd->add_option("--frames", o.frames, "Quit after N frames")->check(CLI::NonNegativeNumber);
-    cmd->add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file");
+    static bool noVsync = false;
+    cmd->add_option("--frames", o.frames, "Quit after N frames (default: run until the window is closed)")
+        ->check(CLI::NonNegativeNumber);
+    cmd->add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file")->type_name("FILE");
     cmd->add_flag("--fixed-dt", o.fixedDt, "Run every frame at exactly 1/60 s");
-    auto* seed = cmd->add_option("--seed", gSeed, "Seed the random source (for replays)");
+    auto* seed = cmd->add_option("--seed", gSeed, "Seed the random source, for replays (default: a new seed each run)");
     cmd->add_option("--script", o.script,
-                    "Play input from a file: wait S, tap X Y, drag X1 Y1 X2 Y2 S, key NAME, keydown NAME, keyup NAME (held between), "
-                    "shoot ANGLE, bot N, "
-                    "screenshot F.png, expect SCENE[/STATE], quit (canvas 720x1280, origin bottom-left)")
+                    "Play input from a file, one command a line (wait, tap, press, release, key, click, shoot, bot, "
+                    "expect, screenshot, quit, ...): see `reefspin help script`")
         ->check(CLI::ExistingFile);
     cmd->add_flag("--status", o.status, "Print a JSON status line at every expect and at exit");
-    cmd->add_option("--bot", o.bot, "Let a bot play in the window (greedy, or reckless to lose)");
-    cmd->add_option("--bot-style", o.botStyle, "The bot a script's `bot N` uses (greedy or reckless)");
-    cmd->add_option("--fps", o.fpsCap, "Frame cap when the display has no vsync")->check(CLI::Range(0, 1000));
-    cmd->add_flag("!--no-vsync", o.vsync, "Do not wait for the display's refresh");
+    const std::vector<std::string> bots(kBotNames.begin(), kBotNames.end());
+    cmd->add_option("--bot", o.bot, "Let a bot play a level in the window: greedy plays to win, reckless to lose")
+        ->check(CLI::IsMember(bots));
+    cmd->add_option("--bot-style", o.botStyle, "The bot a script's `bot N` uses (default: greedy)")->check(CLI::IsMember(bots));
+    cmd->add_option("--fps", o.fpsCap, "Frame cap when the display has no vsync")->check(CLI::Range(0, 1000))->capture_default_str();
+    cmd->add_flag("--no-vsync", noVsync, "Do not wait for the display's refresh");
     cmd->add_option("--level", o.level, "Open this level, through the loading screen (default: the menu)")
         ->check(CLI::Range(1, 65535));
-    cmd->add_option("--scene", o.scene, "Open this scene first, without the loading screen (Menu, Game or Title; default: the loading screen, then the menu)");
+    cmd->add_option("--scene", o.scene,
+                    "Open this scene first, without the loading screen: Menu, Game or Title (default: the loading screen, "
+                    "then the menu)");
     cmd->add_option("--level-page", o.levelPage, "The level page of the menu: zones (the zone map) or routes (the route map); saved")
         ->check(CLI::IsMember({"zones", "routes"}));
     cmd->add_option("--maps", gMaps, "Play a level's map from this folder (<N>.bytes) when it is there")
         ->check(CLI::ExistingDirectory);
     cmd->add_flag("--colour-blind,--color-blind", o.colorBlind,
                   "Draw a symbol on every colour's balls (saved; the C key toggles it while playing)");
+    ShowGlobalOptions(cmd, {"Folder of the saved progress this game plays on and saves to", "Folder of the game's assets"});
     cmd->callback([&options, seed] {
         if (seed->count() > 0) Options().seed = gSeed;
+        Options().vsync = !noVsync;
         if (!gMaps.empty()) {
             MapFiles::SetDesignerDir(gMaps);
             MapFiles::SetPlayFromDesignerDir(true);

@@ -115,8 +115,11 @@ void AddProgressCommand(CLI::App& app, GlobalOptions& options) {
     auto opts = std::make_shared<ProgressOptions>();
     // The tasks keep their own part of the progress.
     AddTaskProgressSections();
+    const GlobalUse use{"Folder of the saved progress", "Folder of the game's assets (its level table says how many levels there are)"};
+    ShowGlobalOptions(cmd, use);
 
     auto* show = cmd->add_subcommand("show", "Print the saved progress as JSON");
+    ShowGlobalOptions(show, use);
     show->callback([&options] {
         ApplyGlobalOptions(options);
         if (int rc = Show()) throw CLI::RuntimeError(rc);
@@ -124,6 +127,7 @@ void AddProgressCommand(CLI::App& app, GlobalOptions& options) {
 
     auto* exp = cmd->add_subcommand("export", "Write the saved progress to a JSON file");
     exp->add_option("FILE", opts->file, "File to write")->required();
+    ShowGlobalOptions(exp, use);
     exp->callback([&options, opts] {
         ApplyGlobalOptions(options);
         if (int rc = Export(opts->file)) throw CLI::RuntimeError(rc);
@@ -131,6 +135,7 @@ void AddProgressCommand(CLI::App& app, GlobalOptions& options) {
 
     auto* imp = cmd->add_subcommand("import", "Replace the saved progress with a JSON file's (the old one is backed up)");
     imp->add_option("FILE", opts->file, "File to read")->required()->check(CLI::ExistingFile);
+    ShowGlobalOptions(imp, use);
     imp->callback([&options, opts] {
         ApplyGlobalOptions(options);
         if (int rc = Import(opts->file)) throw CLI::RuntimeError(rc);
@@ -138,6 +143,7 @@ void AddProgressCommand(CLI::App& app, GlobalOptions& options) {
 
     auto* reset = cmd->add_subcommand("reset", "Delete the saved progress (asks first)");
     reset->add_flag("-y,--yes", opts->yes, "Do not ask");
+    ShowGlobalOptions(reset, use);
     reset->callback([&options, opts] {
         ApplyGlobalOptions(options);
         if (int rc = Reset(opts->yes)) throw CLI::RuntimeError(rc);

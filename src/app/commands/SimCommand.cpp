@@ -7,6 +7,7 @@
 #include "app/Commands.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "play/sim/Bots.h"
 #include "world/SimRunner.h"
 
 namespace rs::app {
@@ -26,21 +27,32 @@ struct SimArgs {
 void AddSimCommand(CLI::App& app, GlobalOptions& options) {
     auto args = std::make_shared<SimArgs>();
     auto* cmd = app.add_subcommand("sim", "Play a level headless and print what each shot did");
-    cmd->add_option("--level", args->level, "Level number")->required();
-    cmd->add_option("--seed", args->seed, "Seed of the random source");
+    cmd->add_option("--level", args->level, "Level number")->check(CLI::Range(1, 65535))->capture_default_str();
+    cmd->add_option("--seed", args->seed, "Seed of the random source")->capture_default_str();
     cmd->add_option("--aims", args->aims, "Aims in degrees from straight up, negative to the left: A1,A2,...");
-    cmd->add_option("--bot", args->bot, "Bot that aims once the scripted aims are used up")->check(CLI::IsMember({"greedy"}));
-    cmd->add_option("--max-shots", args->maxShots, "Most shots to take");
+    const std::vector<std::string> bots(kBotNames.begin(), kBotNames.end());
+    cmd->add_option("--bot", args->bot,
+                    "Bot that takes the shots once the aims are used up: greedy plays to win, reckless to lose")
+        ->check(CLI::IsMember(bots));
+    cmd->add_option("--max-shots", args->maxShots, "Most shots to take")->check(CLI::PositiveNumber)->capture_default_str();
     cmd->add_option("--maps", args->maps, "Play a level's map from this folder (<N>.bytes) when it is there")
         ->check(CLI::ExistingDirectory);
     cmd->add_flag("--json", args->json, "One JSON line per shot and a last line with the outcome");
+    ShowGlobalOptions(cmd, {"Folder whose saved progress the run plays on and saves to",
+                            "Folder of the game's assets (levels, maps, tables)",
+                            "(default: none. Without --data-dir or $REEFSPIN_DATA_DIR the run keeps its saves in a\n"
+                            "                    throw-away folder and never touches the player's progress)"});
+    cmd->footer(
+        "Give --bot NAME or --aims A1,A2,... (or both); without either nothing would be shot.\n" +
+        cmd->get_footer());
     cmd->callback([&options, args] {
         ApplyGlobalOptions(options);
         if (args->json && !options.verbose) Log::SetConsoleEnabled(false);
         SimOptions o;
         o.level = args->level;
         o.seed = args->seed;
-        o.bot = args->bot == "greedy";
+        o.bot = !args->bot.empty();
+        if (o.bot) o.botName = args->bot;
         o.maxShots = args->maxShots;
         o.json = args->json;
         o.mapsDir = args->maps;

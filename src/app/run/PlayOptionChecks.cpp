@@ -4,6 +4,7 @@
 
 #include "app/scenes/SceneFlow.h"
 #include "app/scenes/level/BotChoice.h"
+#include "play/sim/Bots.h"
 
 namespace rs::app {
 namespace {
@@ -17,7 +18,7 @@ std::optional<std::vector<ScriptCommand>> LoadScript(const std::string& file) {
 
 bool CheckBot(const std::string& name) {
     if (name.empty() || SetBotStyle(name)) return true;
-    std::cerr << "reefspin play: unknown bot '" << name << "' (there are: " << kBotNames << ")\n";
+    std::cerr << "reefspin play: unknown bot '" << name << "' (there are: " << BotNameList() << ")\n";
     return false;
 }
 

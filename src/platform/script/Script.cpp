@@ -15,17 +15,31 @@ struct CommandShape {
     ScriptOp op;
     int numbers;    // numbers expected
     bool text;      // one word of text expected
-    bool rest = false;  // the text is the rest of the line, spaces and all
+    bool rest;      // the text is the rest of the line, spaces and all
+    std::string_view args;  // how the help writes the arguments
+    std::string_view what;  // what the command does, for the help
 };
+// The one list of script commands: the reader accepts these and the help lists them.
 constexpr CommandShape kCommands[] = {
-    {"wait", ScriptOp::Wait, 1, false},     {"tap", ScriptOp::Tap, 2, false},
-    {"drag", ScriptOp::Drag, 5, false},     {"key", ScriptOp::Key, 0, true},
-    {"shoot", ScriptOp::Shoot, 1, false},   {"bot", ScriptOp::Bot, 1, false},
-    {"screenshot", ScriptOp::Screenshot, 0, true}, {"expect", ScriptOp::Expect, 0, true},
-    {"quit", ScriptOp::Quit, 0, false},     {"press", ScriptOp::Press, 2, false},
-    {"release", ScriptOp::Release, 2, false}, {"click", ScriptOp::Click, 0, true},
-    {"scroll", ScriptOp::Scroll, 1, false},   {"type", ScriptOp::Type, 0, true, true},
-    {"keydown", ScriptOp::KeyDown, 0, true},  {"keyup", ScriptOp::KeyUp, 0, true},
+    {"wait", ScriptOp::Wait, 1, false, false, "SECONDS", "let this many real seconds pass (counted exactly)"},
+    {"tap", ScriptOp::Tap, 2, false, false, "X Y", "touch a canvas point and lift at once"},
+    {"drag", ScriptOp::Drag, 5, false, false, "X1 Y1 X2 Y2 SECONDS", "touch, move to the second point over the time, lift"},
+    {"press", ScriptOp::Press, 2, false, false, "X Y", "put a finger down and keep it there (aiming)"},
+    {"release", ScriptOp::Release, 2, false, false, "X Y", "lift the finger at that point (a shot leaves)"},
+    {"key", ScriptOp::Key, 0, true, false, "NAME",
+     "press and release a key: R, Escape, Space, F11, ...; Ctrl+Shift+Z holds the modifiers around it"},
+    {"keydown", ScriptOp::KeyDown, 0, true, false, "NAME", "hold a key (or Shift, Ctrl, Alt) down until its keyup"},
+    {"keyup", ScriptOp::KeyUp, 0, true, false, "NAME", "let a held key go"},
+    {"type", ScriptOp::Type, 0, true, true, "TEXT", "type the rest of the line into the focused input box"},
+    {"shoot", ScriptOp::Shoot, 1, false, false, "ANGLE", "shoot at ANGLE degrees from straight up, positive to the right"},
+    {"bot", ScriptOp::Bot, 1, false, false, "N", "let the bot (play --bot-style) take the next N shots"},
+    {"click", ScriptOp::Click, 0, true, false, "NAME",
+     "press the button (or the editor's widget) named NAME; an error when it is not shown"},
+    {"scroll", ScriptOp::Scroll, 1, false, false, "DY", "turn the mouse wheel DY notches over the middle (positive: up)"},
+    {"screenshot", ScriptOp::Screenshot, 0, true, false, "FILE.png", "write the current frame to a PNG file"},
+    {"expect", ScriptOp::Expect, 0, true, false, "SCENE[/STATE]",
+     "fail unless this scene (and state) is showing; with --status, print a status line"},
+    {"quit", ScriptOp::Quit, 0, false, false, "", "end the run (the script's end does too)"},
 };
 
 std::vector<std::string_view> Split(std::string_view line) {
@@ -117,6 +131,42 @@ bool ParseNumber(std::string_view s, float& out) {
 }
 
 }  // namespace
+
+std::string Script::Help() {
+    std::string out =
+        "A script is a text file of commands, one a line; blank lines and lines starting with # are skipped.\n"
+        "Points are canvas coordinates: 720x1280, origin bottom-left. A bad line is an error naming its line.\n\n";
+    for (const CommandShape& s : kCommands) {
+        std::string left(2, ' ');
+        left.append(s.name);
+        if (!s.args.empty()) {
+            left += ' ';
+            left.append(s.args);
+        }
+        if (left.size() < 28) left.resize(28, ' ');
+        else left += "  ";
+        out += left;
+        // What it does, wrapped at about 100 columns under its own column.
+        std::string_view what = s.what;
+        while (what.size() > 72) {
+            std::size_t cut = what.rfind(' ', 72);
+            if (cut == std::string_view::npos) break;
+            out.append(what.substr(0, cut));
+            out += '\n';
+            out.append(28, ' ');
+            what.remove_prefix(cut + 1);
+        }
+        out.append(what);
+        out += '\n';
+    }
+    return out;
+}
+
+std::vector<std::string_view> Script::CommandNames() {
+    std::vector<std::string_view> out;
+    for (const CommandShape& s : kCommands) out.push_back(s.name);
+    return out;
+}
 
 std::string_view Script::OpName(ScriptOp op) {
     for (const CommandShape& s : kCommands)

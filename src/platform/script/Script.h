@@ -1,22 +1,6 @@
 #pragma once
-// Scripted play: one command a line, for tests and bug reports.
-//   wait SECONDS               real (unscaled) seconds, counted exactly however long
-//   tap X Y                    canvas coordinates (720x1280, origin bottom-left)
-//   drag X1 Y1 X2 Y2 SECONDS
-//   press X Y / release X Y    a finger put down and kept there (aiming), lifted later
-//   key NAME                   a key by the window's name for it: "R", "Escape", "Space", "F11", …
-//                              (an unknown name is an error naming the line); a chord
-//                              "Ctrl+Shift+Z" holds the modifiers around the key
-//   type TEXT                  the rest of the line, typed into the focused input box
-//   shoot ANGLE                degrees from straight up, positive to the right
-//   bot N                      the game's bot takes the next N shots
-//   click NAME                 a tool's widget of that id when a tool answers (ScriptHooks::click),
-//                              else taps the centre of the visible, interactable interface object NAME
-//   scroll DY                  turns the mouse wheel DY notches (positive: up) over the middle
-//   screenshot FILE.png
-//   expect SCENE[/STATE]
-//   quit
-// Blank lines and lines starting with '#' are skipped.
+// Scripted play: one command a line, for tests and bug reports. The commands, their arguments
+// and what each does are one table in Script.cpp; Help() writes it out for `reefspin help script`.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +26,10 @@ public:
     // parse error) when it fails.
     static std::optional<std::vector<ScriptCommand>> ParseFile(const std::string& file, std::string& error);
     static std::string_view OpName(ScriptOp op);
+    // Every command with its arguments and what it does, one a line, after a short preamble.
+    static std::string Help();
+    // The names the reader accepts, in the table's order.
+    static std::vector<std::string_view> CommandNames();
 };
 
 }  // namespace rs
