@@ -1,10 +1,10 @@
 #include "menus/RewardLooks.h"
 
 #include "audio/SoundMgr.h"
+#include "menus/ui/MenuWidgets.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/MessagePopup.h"
-#include "platform/ui/UiFactory.h"
 
 namespace rs {
 
@@ -19,11 +19,11 @@ std::string RewardLooks::Picture(GameEnums::Reward kind) {
 }
 
 Button& RewardLooks::CreateButton(std::string name, SceneObject& parent, const RectLayout& rect, std::string label,
-                                  std::function<void()> onClick) {
-    return UiFactory::CreateButton(std::move(name), parent, rect, std::move(label), [onClick = std::move(onClick)] {
+                                  std::function<void()> onClick, const std::string& plate) {
+    return MenuWidgets::TextButton(name, parent, rect, label, [onClick = std::move(onClick)] {
         SoundMgr::PlaySoundEffect("ButtonClick", 1.0f);
         if (onClick) onClick();
-    });
+    }, plate);
 }
 
 void EscapeCloses::Update(float) {

@@ -16,9 +16,10 @@ class SceneObject;
 namespace RewardLooks {
 // The picture of a reward kind ("dictRewardShop"); GEM_BIG shares the gem picture.
 std::string Picture(GameEnums::Reward kind);
-// A button whose press plays the click sound first.
+// A button on a picture plate ("UI/Button", "UI/ButtonGreen") whose press plays the click sound
+// first.
 Button& CreateButton(std::string name, SceneObject& parent, const RectLayout& rect, std::string label,
-                     std::function<void()> onClick);
+                     std::function<void()> onClick, const std::string& plate = "UI/Button");
 }  // namespace RewardLooks
 
 // Calls its close action when Escape is pressed while the panel is shown and no message popup

@@ -9,6 +9,7 @@
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
+#include "menus/daily/AwardMgr.h"
 #include "menus/shop/PanelShopController.h"
 #include "progress/GlobalData.h"
 #include "progress/ItemMgr.h"
@@ -40,6 +41,7 @@ SceneObject& GlobalObjs::Create() {
     BoardServices::playSoundEffect = [](const std::string& name, float volume) { SoundMgr::PlaySoundEffect(name, volume); };
     // The shop, the daily login panel and the reward popup, built when first opened.
     PanelShopController::RegisterPanels();
+    AwardMgr::Register();
     return obj;
 }
 

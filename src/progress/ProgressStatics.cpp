@@ -9,6 +9,7 @@
 #include "progress/ProgressFile.h"
 #include "progress/SaveBatch.h"
 #include "progress/ShopOffers.h"
+#include "progress/SoundGame.h"
 #include "progress/UnlockMgr.h"
 
 namespace rs {
@@ -24,6 +25,8 @@ void ResetProgressStatics() {
     DailyLogin::ResetStatics();
     SaveBatch::ResetStatics();
     ShopOffers::ResetStatics();
+    SoundGamePrizes::ResetStatics();
+    SoundGame::ResetStatics();
 }
 
 }  // namespace rs

@@ -1,5 +1,7 @@
 #include "menus/daily/PanelDailyLoginController.h"
 
+#include <utility>
+
 #include "menus/GUIManager.h"
 #include "menus/RewardLooks.h"
 #include "platform/scene/SceneObject.h"
@@ -76,7 +78,7 @@ SceneObject& BuildPanel() {
         panel.buttonDailyLogins.push_back(&BuildDay(box, i, days[static_cast<std::size_t>(i)], pos, s));
     }
     panel.buttonClaim = &RewardLooks::CreateButton("ClaimBtn", box, RectLayout::At({0.5f, 0}, {0.5f, 0}, {0, 150}, {300, 96}),
-                                                   "Claim", [&panel] { panel.OnClickClaim(); });
+                                                   "Claim", [&panel] { panel.OnClickClaim(); }, "UI/ButtonGreen");
     panel.buttonClose = &RewardLooks::CreateButton("CloseBtn", box, RectLayout::At({0.5f, 0}, {0.5f, 0}, {0, 40}, {220, 80}),
                                                    "Close", [&panel] { panel.OnClickClose(); });
     canvas.Add<EscapeCloses>().onClose = [&panel] { panel.OnClickClose(); };
@@ -131,6 +133,9 @@ void PanelDailyLoginController::OnClickClaim() {
     if (buttonClaim) buttonClaim->interactable = false;
 }
 
-void PanelDailyLoginController::OnClickClose() { Object().SetActive(false); }
+void PanelDailyLoginController::OnClickClose() {
+    Object().SetActive(false);
+    if (auto next = std::exchange(onClosed, nullptr)) next();
+}
 
 }  // namespace rs

@@ -2,6 +2,7 @@
 // The daily login panel: seven day buttons with their rewards and marks, a claim button and a
 // close button. It reads the cycle from GlobalData and asks DailyLogin to pay and advance; it is
 // built by GUIManager on first request under kName.
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,8 @@ public:
     Button* buttonClaim = nullptr;
     ButtonDailyLogin* currentDailyLogin = nullptr;
     int indexDailyLogin = 0;
+    // Run once when the panel closes next (what opens after it).
+    std::function<void()> onClosed;
 
     // Registers the builder with GUIManager.
     static void Register();

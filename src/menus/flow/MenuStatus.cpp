@@ -17,6 +17,8 @@
 #include "platform/ui/UiRect.h"
 #include "progress/GlobalData.h"
 #include "progress/GuideMgr.h"
+#include "progress/ItemMgr.h"
+#include "progress/SoundGame.h"
 
 namespace rs::MenuStatus {
 
@@ -34,6 +36,13 @@ std::string Json() {
     if (GuideMgr::IsShowing()) panels.push_back("Guide");
     for (const std::string& name : GUIManager::OpenPanels()) panels.push_back(name);
     j["panels"] = panels;
+    j["gems"] = GlobalData::sGem;
+    if (ItemMgr::mInstance) {
+        j["spins"] = ItemMgr::mInstance->GetItemCnt(ItemMgr::SpinItemID);
+        j["lasers"] = ItemMgr::mInstance->GetItemCnt(ItemMgr::LaserItemID);
+    }
+    if (const SoundGame* wheel = SoundGame::mInstance; wheel && wheel->IsActive())
+        j["wheel"] = {{"turns", wheel->mCurRotationCount}, {"awards", wheel->mCurAwardCount}, {"item", wheel->mCurItemIdx}};
     nlohmann::json levels = nlohmann::json::array();
     if (ButtonLevelManager* map = ButtonLevelManager::mInstance; map && map->Built()) {
         for (const ButtonLevel* b : map->listButtonLevel) {

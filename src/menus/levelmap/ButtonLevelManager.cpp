@@ -116,10 +116,9 @@ void ButtonLevelManager::BuildMap() {
     bars.SetStars(currentStar, numberStarRequire, currentZone + 1);
     UpdateItemCount();
     LevelPageBars::RefreshOptionalButtons(uiRoot);
-    if (GlobalData::sHasDailyLogin && GlobalData::sCurPassedLevel > 2) {
-        Log::Info("Has Daily Login");
-        OnMenuDailyLoginBtn();
-    }
+    const bool dailyDue = GlobalData::sHasDailyLogin && GlobalData::sCurPassedLevel > 2;
+    if (dailyDue) Log::Info("Has Daily Login");
+    LevelPageBars::OpenDueRewards(dailyDue);
 }
 
 void ButtonLevelManager::UpdateItemCount(const std::any&) { bars.UpdateCounts(); }

@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "menus/GUIManager.h"
+#include "menus/daily/AwardMgr.h"
+#include "menus/daily/PanelDailyLoginController.h"
+#include "menus/shop/ShopParts.h"
 #include "menus/ui/MenuWidgets.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
@@ -52,6 +55,8 @@ LevelPageBars LevelPageBars::Build(SceneObject& canvas, std::function<void()> on
     LevelPageBars bars;
     SceneObject& top = Bar("TopBar", canvas, {0.5f, 1}, kTopBar, "UI/TopBar");
     bars.gems = &CountWithIcon(top, "GemCount", {0, 0.5f}, {60, 8}, "UI/IconGem");
+    // The balance follows every gem change, also one made in a panel over the page.
+    bars.gems->Object().Add<PanelCurrencyController>().textGem = bars.gems;
     bars.stars = &CountWithIcon(top, "StarCount", {0.5f, 0.5f}, {-60, 22}, "UI/StarFilled");
     bars.nextZone = &Label("NextZone", top, RectLayout::At({0.5f, 0.5f}, {0.5f, 0.5f}, {-20, -30}, {300, 36}), "", 24, kSkyText);
     IconButton(kShopBtn, top, At({1, 0.5f}, {-70, 10}, {92, 92}), "UI/IconShop", "Shop", [] { OpenShop(); });
@@ -89,6 +94,17 @@ void LevelPageBars::OpenPowerShop() {
 void LevelPageBars::OpenDailyLogin() {
     if (!GUIManager::HasPanel(kDailyLoginPanel)) return;
     if (SceneObject* panel = GUIManager::GetPanel(kDailyLoginPanel)) panel->SetActive(true);
+}
+
+void LevelPageBars::OpenDueRewards(bool dailyDue) {
+    const bool award = GlobalData::sCurPassedLevel > 2 && GUIManager::HasPanel(AwardMgr::kName) && AwardMgr::AwardDue();
+    if (dailyDue && GUIManager::HasPanel(kDailyLoginPanel)) {
+        if (PanelDailyLoginController* daily = PanelDailyLoginController::Open()) {
+            if (award) daily->onClosed = [] { AwardMgr::Open(); };
+            return;
+        }
+    }
+    if (award) AwardMgr::Open();
 }
 
 void LevelPageBars::Share() {

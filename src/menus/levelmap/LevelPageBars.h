@@ -40,6 +40,10 @@ struct LevelPageBars {
     static void OpenShop();
     static void OpenPowerShop();
     static void OpenDailyLogin();
+    // Opens what is due when a level page shows: the daily login panel when `dailyDue`, then
+    // (once that panel is closed) the daily award dialog when its award is due and at least
+    // three levels are passed.
+    static void OpenDueRewards(bool dailyDue);
     static void Share();
     // Shows each optional button under `root` exactly when what it opens exists.
     static void RefreshOptionalButtons(SceneObject* root);

@@ -53,10 +53,8 @@ int Menu_Level::ChallengeLevel() {
 }
 
 void Menu_Level::Start() {
-    if (GlobalData::sHasDailyLogin) {
-        Log::Info("Has Daily Login");
-        LevelPageBars::OpenDailyLogin();
-    }
+    if (GlobalData::sHasDailyLogin) Log::Info("Has Daily Login");
+    LevelPageBars::OpenDueRewards(GlobalData::sHasDailyLogin);
     if (m_TaskCanvas) m_TaskCanvas->SetActive(true);
     mNextLockedLevel = NextLockedLevel();
     bars.SetStars(GlobalData::StarCount(), 0, 0);

@@ -70,8 +70,9 @@ SceneObject& PanelShopController::Build() {
     UiFactory::CreatePanel("Dim", canvas, RectLayout::Stretch(), Color::Rgb255(0, 0, 0, 170));
     SceneObject& box = UiFactory::CreatePanel("Box", canvas, RectLayout::At({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {660, 1080}),
                                               Color::Rgb255(16, 48, 92));
-    UiFactory::CreateText("Title", box, Top(-20, {400, 70}), "SHOP", 56, kGold);
-    PanelCurrencyController::Create(box, "ShopGems", 190, -24);
+    // The title on the left, the gem box on the right: they never meet.
+    UiFactory::CreateText("Title", box, RectLayout::At({0.5f, 1.0f}, {0.5f, 1.0f}, {-150, -20}, {300, 70}), "SHOP", 56, kGold);
+    PanelCurrencyController::Create(box, "ShopGems", 180, -24);
     auto& shop = canvas.Add<PanelShopController>();
 
     SceneObject& view = UiFactory::CreateObject("ShopScroll", box, RectLayout::Stretch(20, 140, 20, 110));

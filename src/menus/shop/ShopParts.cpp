@@ -1,5 +1,7 @@
 #include "menus/shop/ShopParts.h"
 
+#include <algorithm>
+
 #include "menus/Context.h"
 #include "menus/GUIManager.h"
 #include "menus/RewardLooks.h"
@@ -9,6 +11,7 @@
 #include "platform/ui/MessagePopup.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
+#include "platform/ui/UiRect.h"
 #include "progress/GameDelegates.h"
 #include "progress/GlobalData.h"
 #include "services/AnalyticsMgr.h"
@@ -77,10 +80,14 @@ SceneObject& ConfirmRewardPopup::Build() {
 
 void ConfirmRewardPopup::ShowPopup(const std::vector<RewardDetail>& rewardDetails) {
     Object().SetActive(true);
+    const std::size_t shown = std::min(rewardDetails.size(), panelReward.size());
     for (std::size_t i = 0; i < panelReward.size(); ++i) {
-        const bool used = i < rewardDetails.size();
+        const bool used = i < shown;
         if (used) ShowReward(rewardUIs[i], rewardDetails[i]);
         panelReward[i]->SetActive(used);
+        // The shown displays sit side by side in the middle.
+        if (UiRect* r = panelReward[i]->Get<UiRect>(); r && used)
+            r->anchoredPosition.x = 160.0f * (static_cast<float>(i) - static_cast<float>(shown - 1) * 0.5f);
     }
 }
 

@@ -1,6 +1,9 @@
 #include "menus/start/Menu_Start.h"
 
+#include <utility>
+
 #include "events/LogicStateMachine.h"
+#include "menus/GUIManager.h"
 #include "menus/ScreenSwitchBlackout.h"
 #include "menus/flow/LevelEntry.h"
 #include "platform/Application.h"
@@ -9,6 +12,7 @@
 #include "platform/ui/MessagePopup.h"
 #include "platform/ui/Text.h"
 #include "progress/GlobalData.h"
+#include "progress/GuideMgr.h"
 
 namespace rs {
 
@@ -55,7 +59,9 @@ bool Menu_Start::PanelOpen() const {
 }
 
 void Menu_Start::Update(float) {
-    if (!Input::GetKeyDown("Escape") || ScreenSwitchBlackout::IsRunning()) return;
+    const bool panelOpen = !GUIManager::OpenPanels().empty() || GuideMgr::IsShowing();
+    const bool panelWasOpen = std::exchange(mPanelWasOpen, panelOpen);
+    if (!Input::GetKeyDown("Escape") || ScreenSwitchBlackout::IsRunning() || panelOpen || panelWasOpen) return;
     if (m_SettingsPanel && m_SettingsPanel->ActiveSelf()) {
         m_SettingsPanel->SetActive(false);
         return;

@@ -38,6 +38,10 @@ public:
     void OnHide() override;
     void Update(float dt) override;
     void OnDestroy() override;
+
+private:
+    // A panel (the reward popup, the guide) was open last frame: its Escape was not ours.
+    bool mPanelWasOpen = false;
 };
 
 }  // namespace rs

@@ -6,6 +6,7 @@
 #include "data/StringMgr.h"
 #include "menus/start/MenuStartBtnBg.h"
 #include "menus/start/Menu_Start.h"
+#include "menus/start/SoundGameScreen.h"
 #include "menus/ui/MenuWidgets.h"
 #include "menus/ui/ReefLife.h"
 #include "platform/scene/SceneObject.h"
@@ -60,6 +61,8 @@ Menu_Start& Build(SceneObject& machine) {
     menu.mStateName = "Start";
 
     SceneObject& canvas = UiFactory::CreateCanvas("StartCanvas", 10);
+    // Hidden until the state shows it: the wheel counts the time away when it shows.
+    canvas.SetActive(false);
     menu.m_UIRoot = canvas.Ref();
     Backdrop(canvas, "SceneBg/Reef01");
     ReefLife::Add(canvas, {360, 690}, 0.92f);
@@ -85,8 +88,9 @@ Menu_Start& Build(SceneObject& machine) {
     Text& serial = Label("SerialNumber", canvas, RectLayout::At({0.5f, 0}, {0.5f, 0.5f}, {0, 46}, {700, 40}), "", 30, kGold);
     code.text = "Your invite code";
     menu.m_SerialNumber = &serial;
+    // The offline award wheel in the sand beside the buttons.
+    SoundGameScreen::Build(canvas, {108, 1082}, 80);
     menu.m_SettingsPanel = BuildSettings(canvas, menu).Ref();
-    canvas.SetActive(false);
     return menu;
 }
 
