@@ -9,6 +9,7 @@
 #include "data/ItemData.h"
 #include "data/LockData.h"
 #include "data/StaticDataMgr.h"
+#include "data/StringMgr.h"
 #include "platform/Log.h"
 #include "platform/settings/Settings.h"
 #include "events/EventMgr.h"
@@ -223,6 +224,15 @@ std::string ItemMgr::GetItemNameForAnalyze(int itemID) {
     }
     Log::Warning("Not set a type name for item" + std::to_string(itemID));
     return std::to_string(static_cast<int>(row->mItemType));
+}
+
+std::string ItemMgr::AwardText(int itemID) {
+    const ItemData* row = StaticDataMgr::mInstance && itemID >= 0 && itemID <= 0xFFFF
+                              ? StaticDataMgr::mInstance->GetItemData(static_cast<std::uint16_t>(itemID))
+                              : nullptr;
+    const std::string name = row ? StringMgr::GetText(row->mDispName) : std::string();
+    const std::string desc = row ? StringMgr::GetText(row->mDesc) : std::string();
+    return "<size=30><color=yellow>" + name + "</color></size>\n" + desc;
 }
 
 std::string ItemMgr::GetItemBigIcon(int itemID) {

@@ -72,6 +72,9 @@ public:
 
     static std::string GetItemNameForAnalyze(int itemID);
     static std::string GetItemBigIcon(int itemID);
+    // The item's localised name (large, yellow) over its description, as the award popups show
+    // it; empty name and description without an item row.
+    static std::string AwardText(int itemID);
     static std::string GetItemSmallIcon(int itemID);
 
     // The saved text form: "id,count" entries joined by "|".

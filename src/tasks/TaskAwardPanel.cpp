@@ -4,9 +4,6 @@
 #include <vector>
 
 #include "audio/SoundMgr.h"
-#include "data/ItemData.h"
-#include "data/StaticDataMgr.h"
-#include "data/StringMgr.h"
 #include "events/EventMgr.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Image.h"
@@ -63,12 +60,7 @@ void TaskAwardPanel::ShowAward(const Task::TaskAward& award) {
         m_ItemIcon->preserveAspect = true;  // its natural proportions
     }
     if (m_ItemCont) m_ItemCont->text = "x" + std::to_string(award.mItemCount);
-    if (m_Text) {
-        const ItemData* row = StaticDataMgr::mInstance ? StaticDataMgr::mInstance->GetItemData(award.mItemID) : nullptr;
-        const std::string name = row ? StringMgr::GetText(row->mDispName) : std::string();
-        const std::string desc = row ? StringMgr::GetText(row->mDesc) : std::string();
-        m_Text->text = "<size=30><color=yellow>" + name + "</color></size>\n" + desc;
-    }
+    if (m_Text) m_Text->text = ItemMgr::AwardText(award.mItemID);
     SoundMgr::PlaySoundEffect("GetItem", 1.0f);
 }
 

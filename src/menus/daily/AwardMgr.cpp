@@ -4,9 +4,6 @@
 #include <string>
 
 #include "audio/SoundMgr.h"
-#include "data/ItemData.h"
-#include "data/StaticDataMgr.h"
-#include "data/StringMgr.h"
 #include "events/EventMgr.h"
 #include "menus/GUIManager.h"
 #include "menus/RewardLooks.h"
@@ -216,17 +213,10 @@ bool AwardMgr::PopupShown() const { return m_AwardDialog && m_AwardDialog->Activ
 
 void AwardMgr::AwardItem(int itemID, int count) {
     if (m_AwardDialog) m_AwardDialog->SetActive(true);
-    if (m_ItemIcon) {
-        const std::string big = ItemMgr::GetItemBigIcon(itemID);
-        m_ItemIcon->SetSprite(big.empty() ? (itemID == ItemMgr::LaserItemID ? "UI/RewardLaser" : "UI/RewardSpin") : big);
-    }
+    if (m_ItemIcon)
+        if (const std::string big = ItemMgr::GetItemBigIcon(itemID); !big.empty()) m_ItemIcon->SetSprite(big);
     if (m_ItemCont) m_ItemCont->text = "x" + std::to_string(count);
-    if (m_Text) {
-        const ItemData* row = StaticDataMgr::mInstance ? StaticDataMgr::mInstance->GetItemData(static_cast<std::uint16_t>(itemID)) : nullptr;
-        m_Text->text = row ? "<size=30><color=yellow>" + StringMgr::GetText(row->mDispName) + "</color></size>\n" +
-                                 StringMgr::GetText(row->mDesc)
-                           : std::string();
-    }
+    if (m_Text) m_Text->text = ItemMgr::AwardText(itemID);
     SoundMgr::PlaySoundEffect("GetItem", 1.0f);
 }
 

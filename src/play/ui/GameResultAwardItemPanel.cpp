@@ -5,7 +5,6 @@
 
 #include "data/ItemData.h"
 #include "data/StaticDataMgr.h"
-#include "data/StringMgr.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -53,9 +52,7 @@ void GameResultAwardItemPanel::FillItem(int itemID) {
         m_ItemIcon->preserveAspect = true;
         UiWorld::SetPicture(*m_ItemIcon, ItemMgr::GetItemBigIcon(itemID));
     }
-    if (m_Text)
-        m_Text->text = "<size=30><color=yellow>" + StringMgr::GetText(row->mDispName) + "</color></size>\n" +
-                       StringMgr::GetText(row->mDesc);
+    if (m_Text) m_Text->text = ItemMgr::AwardText(itemID);
 }
 
 void GameResultAwardItemPanel::Open(SceneObject* title) {
