@@ -294,17 +294,13 @@ std::vector<Vec3> Shooter::TraceAim(Vec3 target, bool reflection) const {
     static const std::uint32_t kMask = Layers::Mask({"Wall", "BallCenter", "Ball"});
     const float radius = 0.17f * 0.9f * Object().LossyScale().x;
     while (points.size() < 4) {
-        // Falling balls (triggers) are no target.
-        const std::vector<RaycastHit> hits =
-            Physics::SphereCastAll(o.xy(), radius, d.xy(), 1000.0f, kMask, QueryTriggers::Ignore);
-        // Leaving a wall, the sweep starts touching it; that contact is not a new bounce.
-        const RaycastHit* first = nullptr;
-        for (const auto& h : hits) {
-            if (!h.object) continue;
-            if (points.size() > 1 && h.distance <= 1e-4f && h.object->Layer() == Layers::Wall) continue;
-            first = &h;
-            break;
-        }
+        // Falling balls (triggers) are no target. Leaving a wall, the sweep starts touching it;
+        // that contact is not a new bounce.
+        const bool leavingWall = points.size() > 1;
+        const std::optional<RaycastHit> first =
+            Physics::SphereCastFirst(o.xy(), radius, d.xy(), 1000.0f, kMask, QueryTriggers::Ignore, [leavingWall](const RaycastHit& h) {
+                return h.object && !(leavingWall && h.distance <= 1e-4f && h.object->Layer() == Layers::Wall);
+            });
         if (!first) break;
         if (first->object->Layer() != Layers::Wall) {
             points.push_back(o + d * first->distance);

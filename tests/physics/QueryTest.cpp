@@ -1,5 +1,6 @@
 // Ray casts and sphere sweeps against hand-worked geometry.
 #include <cmath>
+#include <random>
 
 #include "PhysicsTestUtil.h"
 #include "platform/Log.h"
@@ -194,6 +195,56 @@ TEST_F(Queries, BadInputIsRefusedWithAnError) {
     EXPECT_EQ(log.Entries().size(), 2u);
     // An infinite length is a ray without end, as game code likes to write it.
     EXPECT_TRUE(Physics::Raycast({0, 0}, {1, 0}, inf));
+}
+
+// The nearest hit a filter takes, found piece by piece, is the one the whole list gives: over a
+// turned cluster of held balls, loose balls, triggers and walls, from many starts and directions.
+TEST_F(Queries, FirstTakenHitMatchesTheWholeSweepsList) {
+    SceneObject& centre = Circle("centre", {0, 0}, 0.7f, Layers::BallCenter);
+    Centre(centre, 1, 5, 0).SetAngularVelocityZ(0.7f);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> u(-1, 1);
+    for (int i = 0; i < 120; ++i) {
+        const Vec2 at{u(rng) * 4, u(rng) * 4};
+        if (at.Length() < 1.1f) continue;
+        HeldBall(Circle("held" + std::to_string(i), at, 0.32f, Layers::Ball, &centre));
+    }
+    for (int i = 0; i < 12; ++i) {
+        SceneObject& loose = Circle("loose" + std::to_string(i), {u(rng) * 6, 5 + u(rng)}, 0.32f, Layers::Ball);
+        loose.Get<CircleCollider>()->SetTrigger(i % 3 == 0);
+    }
+    Box("left", {-7, 0}, {1, 30});
+    Box("right", {7, 0}, {1, 30});
+    Box("top", {0, 9}, {16, 1});
+    for (int i = 0; i < 20; ++i) Physics::Step(kStep);  // turned some way
+
+    const std::uint32_t mask = Layers::Mask({"Wall", "Ball", "BallCenter"});
+    int found = 0;
+    for (int k = 0; k < 300; ++k) {
+        const Vec2 from{u(rng) * 6, -8 + u(rng) * 2};
+        const Vec2 dir{u(rng), 0.2f + std::fabs(u(rng))};
+        const float radius = k % 2 ? 0.15f : 0.3f;
+        const auto triggers = k % 3 ? QueryTriggers::Ignore : QueryTriggers::Collide;
+        // Skipping what a shot leaving a wall would: contacts at the start, and every other hit.
+        auto take = [k](const RaycastHit& h) { return h.distance > 1e-4f && (k % 4 != 0 || h.object->Name().back() % 2); };
+        const auto all = Physics::SphereCastAll(from, radius, dir, 1000, mask, triggers);
+        const RaycastHit* expect = nullptr;
+        for (const RaycastHit& h : all)
+            if (take(h)) {
+                expect = &h;
+                break;
+            }
+        const auto first = Physics::SphereCastFirst(from, radius, dir, 1000, mask, triggers, take);
+        SCOPED_TRACE(k);
+        ASSERT_EQ(first.has_value(), expect != nullptr);
+        if (!expect) continue;
+        ++found;
+        EXPECT_EQ(first->object, expect->object);
+        EXPECT_EQ(first->distance, expect->distance);
+        EXPECT_EQ(first->point, expect->point);
+        EXPECT_EQ(first->normal, expect->normal);
+    }
+    EXPECT_GT(found, 200);
 }
 
 }  // namespace

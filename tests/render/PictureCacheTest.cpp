@@ -109,6 +109,30 @@ TEST(PictureCache, ACopyUsedInOneFrameOnlyIsLetGoAndASteadyOneStays) {
     EXPECT_EQ(f.alive, (std::set<int>{100}));
 }
 
+TEST(PictureCache, CopiesIdlePastTheLimitGoAndTheirBytesAreCounted) {
+    std::set<int> alive{1, 2};
+    rs::PictureCache<int> cache(1000, [&](int h) { alive.erase(h); }, 3);
+    cache.Insert("menu@540x960", 1, 400);
+    cache.Insert("ball@64x64", 2, 100);
+    for (int frame = 0; frame < 3; ++frame) {
+        cache.BeginFrame();
+        cache.Find("menu@540x960");
+        cache.Find("ball@64x64");
+    }
+    // The menu is left behind; the ball stays on screen.
+    for (int frame = 0; frame < 3; ++frame) {
+        cache.BeginFrame();
+        ASSERT_TRUE(cache.Contains("menu@540x960")) << frame;
+        cache.Find("ball@64x64");
+    }
+    cache.BeginFrame();
+    EXPECT_FALSE(cache.Contains("menu@540x960"));
+    EXPECT_EQ(alive, (std::set<int>{2}));
+    EXPECT_EQ(cache.Statistics().idleLost, 1u);
+    EXPECT_EQ(cache.Statistics().releasedBytes, 400u);
+    EXPECT_EQ(cache.Bytes(), 100u);
+}
+
 TEST(PictureCache, ReleasesEveryHandleOnDestruction) {
     std::set<int> alive{1, 2};
     {

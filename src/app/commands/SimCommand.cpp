@@ -66,9 +66,11 @@ void AddSimCommand(CLI::App& app, GlobalOptions& options) {
             o.aims = std::move(*aims);
         }
         // A simulated win must never touch the player's own progress: without --data-dir the
-        // run keeps its saves in a throw-away folder.
+        // run keeps its saves in memory only (nobody reads them after the run, so they need not
+        // reach a disk), with a throw-away folder as its data folder.
         std::filesystem::path scratch;
         if (options.dataDir.empty()) {
+            o.keepProgress = false;
             std::error_code ec;
             scratch = std::filesystem::temp_directory_path(ec) /
                       ("reefspin-sim-" + std::to_string(::getpid()));

@@ -26,6 +26,7 @@
 //
 // Bad input (non-finite values, negative radii or lengths) is logged as an error and ignored.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -231,6 +232,14 @@ public:
     static std::vector<RaycastHit> SphereCastAll(Vec2 origin, float radius, Vec2 direction, float maxDistance,
                                                  std::uint32_t layerMask = Layers::All,
                                                  QueryTriggers triggers = QueryTriggers::Collide);
+    // The same, into a vector the caller keeps (no allocation once it has grown).
+    static void SphereCastAll(Vec2 origin, float radius, Vec2 direction, float maxDistance, std::uint32_t layerMask,
+                              QueryTriggers triggers, std::vector<RaycastHit>& hits);
+    // The nearest of SphereCastAll's hits that `take` accepts (asked nearest first), found
+    // without trying the shapes beyond it: a long sweep costs what its way to that hit costs.
+    static std::optional<RaycastHit> SphereCastFirst(Vec2 origin, float radius, Vec2 direction, float maxDistance,
+                                                     std::uint32_t layerMask, QueryTriggers triggers,
+                                                     const std::function<bool(const RaycastHit&)>& take);
     // Nearest sweep hit, if any.
     static std::optional<RaycastHit> SphereCast(Vec2 origin, float radius, Vec2 direction, float maxDistance,
                                                 std::uint32_t layerMask = Layers::All,

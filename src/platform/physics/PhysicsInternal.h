@@ -104,6 +104,7 @@ struct ColliderProxy {
     int layer = 0;
     bool trigger = false;
     Geo geo;
+    mutable std::uint64_t sweepStamp = 0;  // the last piecewise sweep that tried this shape
 };
 
 inline bool Attached(const ColliderProxy& c) { return c.fixture != nullptr || c.isPart; }
@@ -268,5 +269,9 @@ std::optional<RaycastHit> SweepOne(const SweepShape& sh, const ColliderProxy* f,
 bool ValidDirection(Vec2 dir, b2Vec2& unit);
 std::vector<RaycastHit> Sweep(Vec2 origin, float radius, Vec2 direction, float maxDistance, std::uint32_t mask,
                               QueryTriggers triggers, bool firstOnly);
+void Sweep(Vec2 origin, float radius, Vec2 direction, float maxDistance, std::uint32_t mask, QueryTriggers triggers,
+           bool firstOnly, std::vector<RaycastHit>& hits);
+std::optional<RaycastHit> SweepFirst(Vec2 origin, float radius, Vec2 direction, float maxDistance, std::uint32_t mask,
+                                     QueryTriggers triggers, const std::function<bool(const RaycastHit&)>& take);
 
 }  // namespace rs::physics_detail

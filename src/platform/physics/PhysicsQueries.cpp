@@ -118,70 +118,158 @@ bool ValidDirection(Vec2 dir, b2Vec2& unit) {
     return true;
 }
 
-std::vector<RaycastHit> Sweep(Vec2 origin, float radius, Vec2 direction, float maxDistance, std::uint32_t mask,
-                              QueryTriggers triggers, bool firstOnly) {
-    std::vector<RaycastHit> hits;
+namespace {
+
+// A sweep's start checked and made ready: origin, unit direction (none for an overlap), length.
+struct SweepStart {
+    b2Vec2 o{}, d{0, 0};
+    float len = 0;
+    bool moves = false;
+};
+
+bool StartSweep(Vec2 origin, float radius, Vec2 direction, float maxDistance, SweepStart& st) {
     if (!CheckFinite(origin, "sweep origin") || !CheckFinite(direction, "sweep direction") ||
         !CheckFinite(radius, "sweep radius")) {
-        return hits;
+        return false;
     }
     if (std::isnan(maxDistance)) {
         Log::Error("Physics:sweep length is not a number");
-        return hits;
+        return false;
     }
     if (radius < 0 || maxDistance < 0) {
         Log::Error("Physics:sweep with a negative radius or length");
-        return hits;
+        return false;
     }
     SyncIfDirty();
-    const float len = std::min(maxDistance, kMaxQueryLength);
-    b2Vec2 d{0, 0};
-    const bool moves = ValidDirection(direction, d);
-    const b2Vec2 o = B(origin);
-    const b2Vec2 e = moves ? o + len * d : o;
+    st.len = std::min(maxDistance, kMaxQueryLength);
+    st.moves = ValidDirection(direction, st.d);
+    st.o = B(origin);
+    return true;
+}
+
+using KeyedHits = std::vector<std::pair<std::uint64_t, RaycastHit>>;
+
+// Buffers the queries reuse from call to call (queries run on the main thread only).
+struct SweepScratch {
+    AabbCollector world;
+    std::vector<const ColliderProxy*> parts;
+    KeyedHits keyed;
+    std::uint64_t stamp = 0;  // marks the shapes one chunked sweep has already tried
+};
+SweepScratch& Scratch() {
+    static SweepScratch s;
+    return s;
+}
+
+// Sweeps against every accepted shape whose box meets the box of [a, b] grown by `grow`,
+// adding their hits (with their creation order) to `out`. With a stamp, a shape already
+// tried under that stamp is skipped.
+void HitsNear(const SweepStart& st, float radius, b2Vec2 a, b2Vec2 b, float grow, std::uint32_t mask,
+              QueryTriggers triggers, KeyedHits& out, std::uint64_t stamp) {
+    SweepScratch& sc = Scratch();
+    const float reach = st.moves ? st.len : 0.0f;
+    auto fresh = [stamp](const ColliderProxy* p) {
+        if (stamp == 0) return true;
+        if (p->sweepStamp == stamp) return false;
+        p->sweepStamp = stamp;
+        return true;
+    };
     b2AABB box;
-    box.lowerBound = {std::min(o.x, e.x) - radius, std::min(o.y, e.y) - radius};
-    box.upperBound = {std::max(o.x, e.x) + radius, std::max(o.y, e.y) + radius};
-    AabbCollector q;
-    W().QueryAABB(&q, box);
-    std::vector<std::pair<std::uint64_t, RaycastHit>> keyed;
-    const float reach = moves ? len : 0.0f;
-    for (b2Fixture* f : q.found) {
-        if (!Accept(f, mask, triggers)) continue;
-        if (auto h = SweepOne(WorldShape(f), ProxyOf(f), o, d, radius, reach))
-            keyed.emplace_back(ProxyOf(f)->serial, *h);
+    box.lowerBound = {std::min(a.x, b.x) - grow, std::min(a.y, b.y) - grow};
+    box.upperBound = {std::max(a.x, b.x) + grow, std::max(a.y, b.y) + grow};
+    sc.world.found.clear();
+    W().QueryAABB(&sc.world, box);
+    for (b2Fixture* f : sc.world.found) {
+        if (!Accept(f, mask, triggers) || !fresh(ProxyOf(f))) continue;
+        if (auto h = SweepOne(WorldShape(f), ProxyOf(f), st.o, st.d, radius, reach))
+            out.emplace_back(ProxyOf(f)->serial, *h);
     }
-    // Held parts: the sweep's box in each compound's own frame.
+    // Held parts: the box in each compound's own frame.
     for (const BodyProxy* cp : S().compounds) {
         const b2Transform& xf = cp->body->GetTransform();
         const float angle = cp->body->GetAngle();
-        const b2Vec2 lo = b2MulT(xf, o), le = b2MulT(xf, e);
+        const b2Vec2 la = b2MulT(xf, a), lb = b2MulT(xf, b);
         b2AABB lbox;
-        lbox.lowerBound = {std::min(lo.x, le.x) - radius, std::min(lo.y, le.y) - radius};
-        lbox.upperBound = {std::max(lo.x, le.x) + radius, std::max(lo.y, le.y) + radius};
+        lbox.lowerBound = {std::min(la.x, lb.x) - grow, std::min(la.y, lb.y) - grow};
+        lbox.upperBound = {std::max(la.x, lb.x) + grow, std::max(la.y, lb.y) + grow};
         struct PartQuery {
             const b2DynamicTree* tree;
-            std::vector<const ColliderProxy*> found;
+            std::vector<const ColliderProxy*>& found;
             bool QueryCallback(int32 id) {
                 found.push_back(static_cast<const ColliderProxy*>(tree->GetUserData(id)));
                 return true;
             }
-        } pq{cp->parts.get(), {}};
+        } pq{cp->parts.get(), sc.parts};
+        sc.parts.clear();
         cp->parts->Query(&pq, lbox);
-        for (const ColliderProxy* part : pq.found) {
-            if (!Accept(part, mask, triggers)) continue;
-            if (auto h = SweepOne(WorldShape(part, xf, angle), part, o, d, radius, reach))
-                keyed.emplace_back(part->serial, *h);
+        for (const ColliderProxy* part : sc.parts) {
+            if (!Accept(part, mask, triggers) || !fresh(part)) continue;
+            if (auto h = SweepOne(WorldShape(part, xf, angle), part, st.o, st.d, radius, reach))
+                out.emplace_back(part->serial, *h);
         }
     }
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        if (a.second.distance != b.second.distance) return a.second.distance < b.second.distance;
-        return a.first < b.first;
-    });
+}
+
+bool Nearer(const std::pair<std::uint64_t, RaycastHit>& a, const std::pair<std::uint64_t, RaycastHit>& b) {
+    if (a.second.distance != b.second.distance) return a.second.distance < b.second.distance;
+    return a.first < b.first;
+}
+
+}  // namespace
+
+void Sweep(Vec2 origin, float radius, Vec2 direction, float maxDistance, std::uint32_t mask, QueryTriggers triggers,
+           bool firstOnly, std::vector<RaycastHit>& hits) {
+    hits.clear();
+    SweepStart st;
+    if (!StartSweep(origin, radius, direction, maxDistance, st)) return;
+    const b2Vec2 e = st.moves ? st.o + st.len * st.d : st.o;
+    KeyedHits& keyed = Scratch().keyed;
+    keyed.clear();
+    HitsNear(st, radius, st.o, e, radius, mask, triggers, keyed, 0);
+    std::sort(keyed.begin(), keyed.end(), Nearer);
     if (firstOnly && keyed.size() > 1) keyed.resize(1);
     hits.reserve(keyed.size());
     for (auto& k : keyed) hits.push_back(k.second);
+}
+
+std::vector<RaycastHit> Sweep(Vec2 origin, float radius, Vec2 direction, float maxDistance, std::uint32_t mask,
+                              QueryTriggers triggers, bool firstOnly) {
+    std::vector<RaycastHit> hits;
+    Sweep(origin, radius, direction, maxDistance, mask, triggers, firstOnly, hits);
     return hits;
+}
+
+// A long sweep taken piece by piece: after each piece every hit up to its end is known, so the
+// nearest hit the caller takes is found without trying the shapes further along. The hits and
+// their order are those of the whole sweep.
+std::optional<RaycastHit> SweepFirst(Vec2 origin, float radius, Vec2 direction, float maxDistance, std::uint32_t mask,
+                                     QueryTriggers triggers, const std::function<bool(const RaycastHit&)>& take) {
+    SweepStart st;
+    if (!StartSweep(origin, radius, direction, maxDistance, st)) return std::nullopt;
+    SweepScratch& sc = Scratch();
+    const std::uint64_t stamp = ++sc.stamp;
+    KeyedHits& pool = sc.keyed;
+    pool.clear();
+    // Pieces a few balls long; the boxes grow a little more than the radius so that rounding
+    // never leaves a shape out between two pieces.
+    const float piece = std::max(1.0f, 8.0f * radius);
+    const float grow = radius + 1e-3f * (1.0f + std::fabs(st.o.x) + std::fabs(st.o.y) + st.len);
+    float s0 = 0;
+    while (true) {
+        const float s1 = st.moves ? std::min(st.len, s0 + piece) : 0.0f;
+        const bool last = !st.moves || s1 >= st.len;
+        HitsNear(st, radius, st.o + s0 * st.d, st.o + s1 * st.d, grow, mask, triggers, pool, stamp);
+        // Hits up to this piece's end are all known now.
+        const auto known = last ? pool.end() : std::partition(pool.begin(), pool.end(), [s1](const auto& k) {
+            return k.second.distance <= s1;
+        });
+        std::sort(pool.begin(), known, Nearer);
+        for (auto it = pool.begin(); it != known; ++it)
+            if (take(it->second)) return it->second;
+        if (last) return std::nullopt;
+        pool.erase(pool.begin(), known);
+        s0 = s1;
+    }
 }
 
 }  // namespace rs::physics_detail
@@ -292,6 +380,17 @@ std::optional<RaycastHit> Physics::Raycast(Vec2 origin, Vec2 direction, float ma
 std::vector<RaycastHit> Physics::SphereCastAll(Vec2 origin, float radius, Vec2 direction, float maxDistance,
                                                std::uint32_t layerMask, QueryTriggers triggers) {
     return Sweep(origin, radius, direction, maxDistance, layerMask, triggers, false);
+}
+
+void Physics::SphereCastAll(Vec2 origin, float radius, Vec2 direction, float maxDistance, std::uint32_t layerMask,
+                            QueryTriggers triggers, std::vector<RaycastHit>& hits) {
+    Sweep(origin, radius, direction, maxDistance, layerMask, triggers, false, hits);
+}
+
+std::optional<RaycastHit> Physics::SphereCastFirst(Vec2 origin, float radius, Vec2 direction, float maxDistance,
+                                                   std::uint32_t layerMask, QueryTriggers triggers,
+                                                   const std::function<bool(const RaycastHit&)>& take) {
+    return SweepFirst(origin, radius, direction, maxDistance, layerMask, triggers, take);
 }
 
 std::optional<RaycastHit> Physics::SphereCast(Vec2 origin, float radius, Vec2 direction, float maxDistance,

@@ -11,6 +11,9 @@
 //    after the one that made it ends. A picture whose size or angle changes every frame (a
 //    growing burst, a turning star) thus holds at most two frames' copies, and a steady picture
 //    keeps its copy.
+//  - With an idle limit, a copy not used for that many frames is let go: a screen left behind
+//    (the level under the result panel, a cluster's turns of some seconds ago) gives its copies
+//    back instead of holding the budget.
 //
 // The handle type is anything cheap to copy (a texture pointer); the cache calls `release` once
 // for every handle it lets go, including at Clear() and destruction.
@@ -30,15 +33,22 @@ class PictureCache {
 public:
     using Release = std::function<void(Handle)>;
 
-    PictureCache(std::size_t budgetBytes, Release release) : mBudget(budgetBytes), mRelease(std::move(release)) {}
+    // idleFrames 0: copies stay until they are needed for room.
+    PictureCache(std::size_t budgetBytes, Release release, long idleFrames = 0)
+        : mBudget(budgetBytes), mIdleFrames(idleFrames), mRelease(std::move(release)) {}
     ~PictureCache() { Clear(); }
     PictureCache(const PictureCache&) = delete;
     PictureCache& operator=(const PictureCache&) = delete;
 
-    // A new frame begins: copies used so far may now be let go, and copies on trial that were
-    // not used again since the frame that made them go.
+    // A new frame begins: copies used so far may now be let go, copies on trial that were not
+    // used again since the frame that made them go, and so do copies idle past the limit.
     void BeginFrame() {
         ++mFrame;
+        if (mIdleFrames > 0)
+            while (!mOrder.empty() && mOrder.back().lastFrame < mFrame - mIdleFrames) {
+                ++mStats.idleLost;
+                Remove(mIndex.find(mOrder.back().key));
+            }
         std::size_t kept = 0;
         for (std::size_t i = 0; i < mTrial.size(); ++i) {
             auto it = mIndex.find(mTrial[i]);
@@ -105,8 +115,10 @@ public:
     }
 
     struct Stats {
-        // evictions: let go for room; trialsLost: copies on trial not used again; refused: did not fit
-        std::uint64_t hits = 0, misses = 0, evictions = 0, trialsLost = 0, refused = 0;
+        // evictions: let go for room; trialsLost: copies on trial not used again; idleLost: unused
+        // past the idle limit; refused: did not fit
+        std::uint64_t hits = 0, misses = 0, evictions = 0, trialsLost = 0, idleLost = 0, refused = 0;
+        std::uint64_t releasedBytes = 0;  // of all the copies let go
     };
     const Stats& Statistics() const { return mStats; }
     std::size_t Bytes() const { return mUsed; }
@@ -127,6 +139,7 @@ private:
     void Remove(typename std::unordered_map<std::string, Iter>::iterator it) {
         Node& n = *it->second;
         mUsed -= n.bytes;
+        mStats.releasedBytes += n.bytes;
         mRelease(n.handle);
         mOrder.erase(it->second);
         mIndex.erase(it);
@@ -138,6 +151,7 @@ private:
     }
 
     std::size_t mBudget;
+    long mIdleFrames;
     Release mRelease;
     std::size_t mUsed = 0;
     long mFrame = 0;

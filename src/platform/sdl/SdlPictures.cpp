@@ -1,5 +1,9 @@
 #include <SDL_image.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "platform/Log.h"
 #include "platform/resources/Resources.h"
 #include "platform/sdl/SdlRenderImpl.h"
@@ -11,6 +15,18 @@
 // one frame only is let go soon after, so effects that grow or turn every frame leave nothing.
 
 namespace rs::sdl {
+
+// The copies are the bulk of what the program allocates and lets go; the C library keeps freed
+// memory for later unless told to give it back, which a screen of growing effects turns into
+// tens of megabytes held for nothing.
+void SdlRenderBackend::Impl::GiveBackFreedCopies() {
+    const std::uint64_t released = copies.Statistics().releasedBytes;
+    if (released - releasedAtTrim < kGiveBackBytes) return;
+    releasedAtTrim = released;
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 void SdlRenderBackend::Impl::ClearCopies() {
     copies.Clear();

@@ -2,6 +2,10 @@
 
 #include <SDL_image.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "platform/Log.h"
 #include "platform/sdl/SdlRenderImpl.h"
 
@@ -26,6 +30,12 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : mImpl(std::make_uni
     mImpl->renderer = renderer;
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) == 0) mImpl->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+#ifdef __GLIBC__
+    // Picture copies come and go by the megabyte: each of 64 KB or more gets pages of its own,
+    // handed back to the system when the copy goes, so that a burst of effects leaves nothing
+    // behind (the C library's own threshold would creep up and keep them in its heap).
+    if (mImpl->software) mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+#endif
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     if (TTF_WasInit() || TTF_Init() == 0) mImpl->ttfOk = true;
     else Log::Error(std::string("Render: text output is off: ") + TTF_GetError());
@@ -90,6 +100,7 @@ void SdlRenderBackend::End() {
     SDL_RenderSetClipRect(mImpl->renderer, nullptr);
     mImpl->clips.clear();
     if (mImpl->frame % 30 == 0) mImpl->TrimTexts();
+    if (mImpl->frame % 60 == 0) mImpl->GiveBackFreedCopies();
     if (mImpl->ownSurface) SDL_RenderFlush(mImpl->renderer);
 }
 

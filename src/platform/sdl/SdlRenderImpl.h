@@ -84,8 +84,10 @@ struct Entry {
 };
 
 // Bytes of ready-made picture copies the software renderer may keep (scaled, tinted, turned,
-// gradients). Level 1 to the end of its win effects keeps about 30 MB of copies.
-inline constexpr std::size_t kPictureCopyBudget = 48u * 1024 * 1024;
+// gradients), and the frames a copy may go unused before it is let go (3 s at 60 frames a
+// second): what one screen draws in a few seconds fits, what earlier screens drew goes.
+inline constexpr std::size_t kPictureCopyBudget = 24u * 1024 * 1024;
+inline constexpr long kPictureCopyIdleFrames = 180;
 
 struct SdlRenderBackend::Impl {
     SDL_Renderer* renderer = nullptr;
@@ -96,9 +98,11 @@ struct SdlRenderBackend::Impl {
     // copies of each picture instead, kept within a byte budget.
     bool software = false;
     std::unordered_map<std::string, SDL_Surface*> surfaces;
-    PictureCache<SDL_Texture*> copies{kPictureCopyBudget, [](SDL_Texture* t) {
+    PictureCache<SDL_Texture*> copies{kPictureCopyBudget,
+                                      [](SDL_Texture* t) {
                                           if (t) SDL_DestroyTexture(t);
-                                      }};
+                                      },
+                                      kPictureCopyIdleFrames};
     std::unordered_map<std::string, TextTex> texts;
     std::unordered_map<long, TTF_Font*> fonts;  // key: size * 4 + face
     std::unordered_map<Uint32, bool> latinHas;
@@ -130,6 +134,10 @@ struct SdlRenderBackend::Impl {
     // Turned copies are made at angles rounded to this many degrees.
     static constexpr float kTurnStep = 2.0f;
     void ClearCopies();
+    // Hands memory of let-go copies back to the system once enough has gone (called now and then).
+    static constexpr std::uint64_t kGiveBackBytes = 4u * 1024 * 1024;
+    std::uint64_t releasedAtTrim = 0;
+    void GiveBackFreedCopies();
     static std::size_t CopyBytes(int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4; }
     // Whether there is room for a w x h copy now.
     bool WantCopy(int w, int h);

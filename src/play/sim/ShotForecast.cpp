@@ -52,6 +52,11 @@ bool ShotForecast::Begin(const Shooter& shooter, const GameMap& map) {
     }
     // The shot is made at the centre's scale from the flying-ball template's radius.
     mDiameter = GameMap::BallDiameter() * center->LocalScale().x;
+    // Nothing of the cluster reaches further out than its outermost ball, however it turns.
+    mOutermost = 0;
+    map.mBallDic.ForEach([&](const std::string&, Ball* b) {
+        mOutermost = std::max(mOutermost, Vec2::Distance(b->Object().Position().xy(), mCenter.xy()));
+    });
     return mDiameter > 0;
 }
 
@@ -76,13 +81,9 @@ ShotForecast::Landing ShotForecast::Predict(float aim) const {
     const float g = mDiameter;
     const float sweepRadius = 0.5f * 0.9f * g;
     const float step = std::min(0.9f * g, FlyBall::kSpeed * Time::FixedDeltaTime());
-    // Nothing of the cluster reaches further out than its outermost ball, however it turns.
-    float reach = 0;
-    mMap->mBallDic.ForEach([&](const std::string&, Ball* b) {
-        reach = std::max(reach, Vec2::Distance(b->Object().Position().xy(), mCenter.xy()));
-    });
-    reach += g + sweepRadius + step;
+    const float reach = mOutermost + g + sweepRadius + step;
     const Vec2 c = mCenter.xy();
+    std::vector<RaycastHit>& hits = mHits;
 
     Vec2 a = path.front().xy();
     int ticks = 0;  // movement steps taken before the current stretch
@@ -107,8 +108,7 @@ ShotForecast::Landing ShotForecast::Predict(float aim) const {
                 const Vec2 p0 = c + Turn(a + d * s0 - c, -theta);
                 const Vec2 dir = Turn(d, -theta);
                 const Vec2 p1 = p0 + dir * s;
-                const std::vector<RaycastHit> hits =
-                    Physics::SphereCastAll(p0, sweepRadius, dir, s, kCluster, QueryTriggers::Ignore);
+                Physics::SphereCastAll(p0, sweepRadius, dir, s, kCluster, QueryTriggers::Ignore, hits);
                 const RaycastHit* centerHit = nullptr;
                 for (const auto& h : hits)
                     if (h.object && h.object->Layer() == Layers::BallCenter) centerHit = &h;

@@ -4,8 +4,10 @@
 // when the ball gets there, since the cluster keeps turning (slowed by its angular drag) while
 // the ball flies. The sweep uses the flying ball's own radius and stopping rule.
 #include <string>
+#include <vector>
 
 #include "platform/math/Vec.h"
+#include "platform/physics/Physics.h"
 
 namespace rs {
 
@@ -27,7 +29,8 @@ public:
     };
 
     // Reads the shooter, the board and the centre's turn as they are now; false when there is
-    // nothing to forecast with.
+    // nothing to forecast with. The forecasts that follow are for that board: Begin again once
+    // it has changed.
     bool Begin(const Shooter& shooter, const GameMap& map);
     Landing Predict(float aim) const;
 
@@ -43,6 +46,8 @@ private:
     float mOmega = 0;      // radians per second
     float mDrag = 0;       // the centre's angular drag
     float mDiameter = 0;   // the flying ball's world diameter
+    float mOutermost = 0;  // the farthest ball centre from the centre
+    mutable std::vector<RaycastHit> mHits;  // reused by each sweep of a forecast
 };
 
 }  // namespace rs
