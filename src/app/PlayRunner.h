@@ -23,6 +23,12 @@ struct PlayOptions {
     int level = 0;                      // the level to open (0: the saved current level)
     bool colorBlind = false;            // colour-blind symbols on for this run (and saved)
     std::string levelPage;              // "zones" or "routes": the level page the menu shows (saved)
+    std::string ads;                    // "on" or "off": adverts in this and later runs (saved)
+    std::string adFillFirst = "ready";  // the house services' fill: ready, empty or failing
+    std::string adFillSecond = "ready";
+    float adVideoSeconds = 5.0f;        // how long a rewarded video lasts
+    std::string remoteConfig;           // a remote configuration file read at start-up
+    std::optional<std::string> remoteConfigUrl;  // the https address to fetch it from (saved; "" clears)
 };
 
 // Runs until the window closes, Escape on the title, the frame count or the script's end.

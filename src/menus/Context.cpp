@@ -5,6 +5,7 @@
 #include "platform/scene/World.h"
 #include "platform/ui/MessagePopup.h"
 #include "progress/GlobalData.h"
+#include "services/AdsManager.h"
 
 namespace rs {
 
@@ -54,7 +55,40 @@ void Context::InitializeSecondAdService() {
     if (onInitializeSecondAdService) onInitializeSecondAdService();
 }
 
+void Context::ShowVideoAds(const std::string& reason, std::function<void()> callbackSuccess,
+                           std::function<void()> callbackFailed) {
+    if (!AdsManager::CheckVideoRewardReady()) {
+        Log::Info("Context:No rewarded video for " + reason);
+        MessagePopup::Show(kNoticeTitle, kVideoNotReadyText, "OK");
+        return;
+    }
+    Log::Info("Context:Rewarded video for " + reason);
+    sVideoSuccess = std::move(callbackSuccess);
+    sVideoFailed = std::move(callbackFailed);
+    if (!AdsManager::ShowVideoReward(HandleVideoReward)) HandleVideoReward(AdEnd::Failed);
+}
+
+void Context::HandleVideoReward(AdEnd result) {
+    auto success = std::move(sVideoSuccess);
+    auto failed = std::move(sVideoFailed);
+    sVideoSuccess = sVideoFailed = nullptr;
+    switch (result) {
+    case AdEnd::Finished:
+        if (success) success();
+        break;
+    case AdEnd::Skipped:
+        MessagePopup::Show(kNoticeTitle, kVideoSkippedText, "OK");
+        if (failed) failed();
+        break;
+    case AdEnd::Failed:
+        MessagePopup::Show(kErrorTitle, kVideoFailedText, "OK");
+        if (failed) failed();
+        break;
+    }
+}
+
 void Context::ResetStatics() {
+    sVideoSuccess = sVideoFailed = nullptr;
     sJumpToLevelPageAtStartup = false;
     sOpenMenuScene = nullptr;
     sLevelPageNotice.clear();

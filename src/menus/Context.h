@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/services/AdService.h"
 #include "progress/RewardDetail.h"
 
 namespace rs {
@@ -47,9 +48,24 @@ public:
     static void Initialize();
     static void InitializeSecondAdService();
 
+    // A rewarded video: when one is ready both actions are kept and the video shows, with
+    // HandleVideoReward hearing its end; when none is ready the "Notice" popup says so and
+    // neither action runs. `reason` names the offer in the log.
+    static constexpr const char* kNoticeTitle = "Notice";
+    static constexpr const char* kVideoNotReadyText = "Video not available now. Wait a second and Try again!";
+    static constexpr const char* kVideoSkippedText = "you have to watch until ending video";
+    static constexpr const char* kErrorTitle = "Error";
+    static constexpr const char* kVideoFailedText = "Watching ad failed. Try again!";
+    static void ShowVideoAds(const std::string& reason, std::function<void()> callbackSuccess,
+                             std::function<void()> callbackFailed);
+    // Finished runs the success action; skipped and failed show their popup, then run the
+    // failure action. The kept actions are dropped either way.
+    static void HandleVideoReward(AdEnd result);
+
     static void ResetStatics();
 
 private:
+    static inline std::function<void()> sVideoSuccess, sVideoFailed;
     static inline bool sInitialized = false;
 };
 

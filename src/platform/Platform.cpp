@@ -5,6 +5,7 @@
 #include "platform/clock/CheatResistantClock.h"
 #include "platform/crypto/FileDes.h"
 #include "platform/physics/Physics.h"
+#include "platform/services/AdService.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/LinkOpener.h"
 #include "platform/services/NotificationService.h"
@@ -41,6 +42,7 @@ void ResetPlatform() {
     ToolGui::Reset();
     Application::Reset();
     AnalyticsService::ResetStatics();
+    AdServices::ResetStatics();
     LinkOpener::ResetStatics();
     NotificationService::ResetStatics();
     CheatResistantClock::ResetStatics();

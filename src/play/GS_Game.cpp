@@ -37,6 +37,7 @@
 #include "progress/GuideMgr.h"
 #include "progress/ItemMgr.h"
 #include "progress/UnlockMgr.h"
+#include "services/AdsManager.h"
 #include "play/ui/LevelInterface.h"
 #include "play/ui/ScoreBar.h"
 #include "play/ui/UseItemTip.h"
@@ -65,6 +66,7 @@ void GS_Game::OnShow() {
     EventMgr::AddEventHandler("BallWillCollide", EventCallBack::Of(this, &GS_Game::OnBallWillCollideEvent));
     if (m_UpPanelUI) m_UpPanelUI->SetActive(true);
     if (m_DownPanelUI) m_DownPanelUI->SetActive(true);
+    AdsManager::ShowBanner();
 }
 
 void GS_Game::OnHide() {

@@ -32,6 +32,7 @@
 #include "progress/RewardDetail.h"
 #include "progress/UnlockMgr.h"
 #include "play/ui/UiWorld.h"
+#include "services/AdsManager.h"
 #include "services/AnalyticsMgr.h"
 
 namespace rs {
@@ -61,13 +62,12 @@ void Pop(SceneObject& obj) {
 }  // namespace
 
 void GS_Result::ResetStatics() {
-    sShowInterstitialIfReady = nullptr;
     sInterstitialRequests = 0;
 }
 
 void GS_Result::AskInterstitial() {
     ++sInterstitialRequests;
-    if (sShowInterstitialIfReady) sShowInterstitialIfReady();
+    if (AdsManager::CheckInterstitial()) AdsManager::ShowInterstitial();
 }
 
 std::string GS_Result::StarSoundName(int shownStars) { return "StarDing" + std::to_string(shownStars); }

@@ -68,8 +68,8 @@ public:
     // The lose routine has shown its offers (or decided there are none).
     bool mLoseOffersDone = false;
 
-    // The advertising service's one operation here: show an interstitial if one is ready.
-    static inline std::function<void()> sShowInterstitialIfReady;
+    // The advertising policy's one operation here: show an interstitial if one is ready. The
+    // policy's own limits (levels passed, time since start) apply inside it.
     static inline int sInterstitialRequests = 0;
     static void AskInterstitial();
 

@@ -10,6 +10,7 @@
 #include "platform/Platform.h"
 #include "play/PlayStatics.h"
 #include "progress/ProgressStatics.h"
+#include "services/ServicesStatics.h"
 #include "tasks/TasksStatics.h"
 
 namespace rs {
@@ -20,6 +21,7 @@ void FreshWorld() {
     ResetEventsStatics();
     ResetControlsStatics();
     ResetDataStatics();
+    ResetServicesStatics();
     ResetAudioStatics();
     ResetBoardStatics();
     ResetProgressStatics();

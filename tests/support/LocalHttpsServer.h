@@ -8,6 +8,7 @@
 //   /lowerdate 200 with a good date under the header name "date"
 //   /big       200 with a body of 100000 bytes
 //   /hang      never answers
+//   /files/F   200 with the bytes of FilesDir()/F, 404 when there is no such file
 // Each request is counted per path (Requests("/good")).
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -43,6 +44,8 @@ public:
     // Another self-signed certificate, which does not vouch for the server.
     std::string OtherCertFile() const { return (mDir / "other.pem").string(); }
     const std::string& Problem() const { return mProblem; }
+    // Files the server hands out under /files/.
+    std::filesystem::path FilesDir() const { return mDir / "files"; }
 
     int Requests(const std::string& path) const {
         std::ifstream in(mDir / ("count" + Slug(path)));
@@ -76,6 +79,7 @@ private:
 
     void Start() {
         using namespace std::chrono_literals;
+        std::filesystem::create_directories(mDir / "files");
         if (!MakeCertificate("cert", "IP:127.0.0.1") || !MakeCertificate("other", "IP:127.0.0.1")) {
             mProblem = "openssl could not make a certificate";
             return;
@@ -91,6 +95,19 @@ class H(http.server.BaseHTTPRequestHandler):
         body = b'hello'
         if path == '/hang':
             time.sleep(60)
+            return
+        if path.startswith('/files/'):
+            name = os.path.join(folder, 'files', os.path.basename(path))
+            if not os.path.isfile(name):
+                self.send_response(404)
+                self.send_header('Content-Length', '0')
+                self.end_headers()
+                return
+            with open(name, 'rb') as f: body = f.read()
+            self.send_response(200)
+            self.send_header('Content-Length', str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
             return
         if path == '/good':
             self.send_response(200)

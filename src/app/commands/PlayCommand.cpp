@@ -13,6 +13,7 @@ PlayOptions& Options() {
 }
 std::uint64_t gSeed = 0;
 std::string gMaps;
+std::string gRemoteConfigUrl;
 }  // namespace
 
 int RunDefaultPlay(GlobalOptions& options) {
@@ -51,8 +52,20 @@ void AddPlayCommand(CLI::App& app, GlobalOptions& options) {
         ->check(CLI::ExistingDirectory);
     cmd->add_flag("--colour-blind,--color-blind", o.colorBlind,
                   "Draw a symbol on every colour's balls (saved; the C key toggles it while playing)");
+    cmd->add_option("--ads", o.ads, "Adverts on or off, for this and later runs (saved)")->check(CLI::IsMember({"on", "off"}));
+    cmd->add_option("--ad-fill-first", o.adFillFirst, "What the first house-advert service holds: ready, empty or failing")
+        ->check(CLI::IsMember({"ready", "empty", "failing"}));
+    cmd->add_option("--ad-fill-second", o.adFillSecond, "What the second house-advert service holds: ready, empty or failing")
+        ->check(CLI::IsMember({"ready", "empty", "failing"}));
+    cmd->add_option("--ad-video-seconds", o.adVideoSeconds, "How long a rewarded video lasts (real seconds)")
+        ->check(CLI::Range(0.0f, 600.0f));
+    cmd->add_option("--remote-config", o.remoteConfig, "Read the advertising settings from this JSON file at start-up")
+        ->check(CLI::ExistingFile);
+    auto* url = cmd->add_option("--remote-config-url", gRemoteConfigUrl,
+                                "Fetch the advertising settings from this https address at start-up (saved; an empty one clears it)");
     ShowGlobalOptions(cmd, {"Folder of the saved progress this game plays on and saves to", "Folder of the game's assets"});
-    cmd->callback([&options, seed] {
+    cmd->callback([&options, seed, url] {
+        if (url->count() > 0) Options().remoteConfigUrl = gRemoteConfigUrl;
         if (seed->count() > 0) Options().seed = gSeed;
         Options().vsync = !noVsync;
         if (!gMaps.empty()) {

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/scenes/level/ColorBlindMode.h"
+#include "menus/flow/AdsSetup.h"
 #include "menus/flow/MenuScenes.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -21,6 +22,7 @@
 #include "play/GlobalObjs.h"
 #include "progress/GlobalData.h"
 #include "progress/UnlockMgr.h"
+#include "services/RemoteConfigFetch.h"
 #include "tasks/TaskMgr.h"
 
 namespace rs::app {
@@ -54,6 +56,7 @@ int WindowSession::Open(const PlayOptions& o, bool noDisplay) {
         Settings::SetString(MenuScenes::kLevelPageKey, o.levelPage);
         Settings::Flush();
     }
+    InstallAds(o);
     if (!GlobalObjs::CreateAndStart()) {
         std::cerr << "reefspin play: the game data could not be loaded (see the log)\n";
         Close();
@@ -66,6 +69,22 @@ int WindowSession::Open(const PlayOptions& o, bool noDisplay) {
     // buttons would read every item as locked.
     UnlockMgr::UpdateLockStates();
     return 0;
+}
+
+void WindowSession::InstallAds(const PlayOptions& o) {
+    if (!o.ads.empty()) Settings::SetBool(AdsSetup::kAdsOffKey, o.ads == "off");
+    if (o.remoteConfigUrl) {
+        if (o.remoteConfigUrl->empty()) Settings::DeleteKey(AdsSetup::kRemoteConfigUrlKey);
+        else Settings::SetString(AdsSetup::kRemoteConfigUrlKey, *o.remoteConfigUrl);
+    }
+    if (!o.ads.empty() || o.remoteConfigUrl) Settings::Flush();
+    AdsSetupOptions a;
+    a.first.fill = ParseAdFill(o.adFillFirst).value_or(AdFill::Ready);
+    a.second.fill = ParseAdFill(o.adFillSecond).value_or(AdFill::Ready);
+    a.first.videoSeconds = a.second.videoSeconds = o.adVideoSeconds;
+    a.remoteConfigFile = o.remoteConfig;
+    a.remoteConfigUrl = Settings::GetString(AdsSetup::kRemoteConfigUrlKey);
+    AdsSetup::Install(a);
 }
 
 void WindowSession::TellLostProgress() {
@@ -122,6 +141,7 @@ bool WindowSession::Close() {
         ok = false;
     }
     mGame = mStore = false;
+    RemoteConfigFetch::Stop();
     World::Reset();
     AudioBackend::Install(nullptr);
     if (mSound) mAudio.Close();

@@ -49,6 +49,8 @@ public:
 
 private:
     void Save(const std::string& file);
+    // The advertising side: the saved switch and address from the options, then the services.
+    void InstallAds(const PlayOptions& o);
 
     sdl::SdlWindow mWindow;
     sdl::SdlAudioBackend mAudio;

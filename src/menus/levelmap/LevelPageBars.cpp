@@ -14,6 +14,7 @@
 #include "platform/ui/UiFactory.h"
 #include "progress/GlobalData.h"
 #include "progress/ItemMgr.h"
+#include "services/AdsManager.h"
 
 namespace rs {
 namespace {
@@ -108,7 +109,10 @@ void LevelPageBars::OpenDueRewards(bool dailyDue) {
 }
 
 void LevelPageBars::Share() {
-    if (onShare) onShare();
+    if (!onShare) return;
+    // The player leaves for the store page: coming back is no return from the background.
+    AdsManager::IsRate = true;
+    onShare();
 }
 
 void LevelPageBars::RefreshOptionalButtons(SceneObject* root) {

@@ -1,16 +1,19 @@
 #include "menus/shop/PanelShopController.h"
 
+#include "menus/Context.h"
 #include "menus/RewardLooks.h"
 #include "menus/daily/PanelDailyLoginController.h"
 #include "menus/shop/ShopParts.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/services/AdService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiRect.h"
+#include "progress/GlobalData.h"
 #include "progress/ShopOffers.h"
 
 namespace rs {
@@ -79,7 +82,8 @@ SceneObject& PanelShopController::Build() {
     view.Add<ScrollView>();
     const auto& offers = ShopOffers::All();
     const float powerHeight = kHeader + kRowHeight * static_cast<float>(offers.size());
-    const float gemHeight = kHeader + kRowHeight * 2;
+    const bool video = AdServices::Installed();
+    const float gemHeight = kHeader + kRowHeight * (video ? 3 : 2);
     SceneObject& content = UiFactory::CreateObject("Content", view, Top(0, {kWidth, powerHeight + gemHeight + 20}));
     shop.content = &content;
 
@@ -101,11 +105,23 @@ SceneObject& PanelShopController::Build() {
     UiFactory::CreateText("Text", more, RectLayout::Stretch(20, 0, 20, 0), "Tasks and level awards pay gems too", 30,
                           Color::White(), TextAlign::MiddleLeft);
 
+    if (video) {
+        SceneObject& row = UiFactory::CreatePanel("VideoRow", gems, Top(-kHeader - kRowHeight * 2, {kWidth, kRowHeight - 12}), kRow);
+        UiFactory::CreateText("Text", row, RectLayout::At({0, 0.5f}, {0, 0.5f}, {20, 0}, {360, 100}),
+                              "Watch a video for " + std::to_string(kVideoGems) + " gems", 30, Color::White(), TextAlign::MiddleLeft);
+        RewardLooks::CreateButton(kWatchVideoBtn, row, RectLayout::At({1, 0.5f}, {1, 0.5f}, {-16, 0}, {190, 86}), "Watch",
+                                  [] { WatchVideoForGems(); });
+    }
+
     shop.buttonClose = &RewardLooks::CreateButton("CloseBtn", box, RectLayout::At({0.5f, 0}, {0.5f, 0}, {0, 30}, {240, 90}), "Close",
                                                   [&shop] { shop.OnClickClose(); });
     canvas.Add<EscapeCloses>().onClose = [&shop] { shop.OnClickClose(); };
     canvas.SetActive(false);
     return canvas;
+}
+
+void PanelShopController::WatchVideoForGems() {
+    Context::ShowVideoAds("shop_gems", [] { GlobalData::AddReward(RewardDetail(GameEnums::Reward::GEM, kVideoGems)); }, {});
 }
 
 void PanelShopController::Open(Section section) {

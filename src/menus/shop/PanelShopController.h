@@ -1,6 +1,7 @@
 #pragma once
 // The gem shop: the item section (offers paid with gems, from ShopOffers) and the gem section
-// (the ways to earn gems: the daily reward), in one scrolled content with a gem counter above.
+// (the ways to earn gems: the daily reward, and a rewarded video while adverts are on), in one
+// scrolled content with a gem counter above.
 // Replaces the placeholder shop under GUIManager::kShop.
 #include <vector>
 
@@ -16,6 +17,8 @@ class SceneObject;
 class PanelShopController : public ShopPanel {
 public:
     static constexpr float kScrollDelay = 0.2f;
+    static constexpr int kVideoGems = 5;
+    static constexpr const char* kWatchVideoBtn = "WatchVideoBtn";
 
     Button* buttonClose = nullptr;
     SceneObject* content = nullptr;
@@ -28,6 +31,8 @@ public:
     // Registers the shop, the daily login panel and the reward popup with GUIManager.
     static void RegisterPanels();
     static SceneObject& Build();
+    // The gem section's video: watched to its end it pays kVideoGems.
+    static void WatchVideoForGems();
 
     void OnClickClose() override;
 

@@ -5,6 +5,7 @@
 #include "platform/services/LinkOpener.h"
 #include "platform/settings/Settings.h"
 #include "progress/GlobalData.h"
+#include "services/AdsManager.h"
 
 namespace rs {
 
@@ -46,6 +47,7 @@ void RateMgr::OnYesBtn() {
         Log::Warning("Url is not valid:" + url);
         return;
     }
+    AdsManager::IsRate = true;
     mIsRated = true;
     Settings::SetBool(kIsRatedKey, true);
     Settings::Flush();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/Application.h"
 #include "platform/Log.h"
 #include "platform/input/Input.h"
 #include "platform/sdl/SdlRenderBackend.h"
@@ -162,8 +163,13 @@ bool SdlWindow::PumpEvents() {
         if (mGamepads.Handle(e)) continue;
         switch (e.type) {
             case SDL_QUIT: mQuit = true; break;
+            case SDL_APP_DIDENTERBACKGROUND: Application::WentToBackground(); break;
+            case SDL_APP_DIDENTERFOREGROUND: Application::CameBack(); break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) mQuit = true;
+                // A minimised window is the desktop's background; restoring it brings the game back.
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Application::WentToBackground();
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) Application::CameBack();
                 // The window's pixels may be gone: draw the next frame whole.
                 if (mBackend && e.window.event != SDL_WINDOWEVENT_MOVED && e.window.event != SDL_WINDOWEVENT_ENTER &&
                     e.window.event != SDL_WINDOWEVENT_LEAVE)

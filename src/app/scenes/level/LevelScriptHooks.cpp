@@ -12,6 +12,7 @@
 #include "play/GameLogic.h"
 #include "play/Shooter.h"
 #include "play/sim/PlayStatus.h"
+#include "menus/flow/AdsSetup.h"
 #include "progress/GlobalData.h"
 
 namespace rs::app {
@@ -27,7 +28,13 @@ void InstallLevelScriptHooks() {
         }
         j["colorBlind"] = ColorBlindMode();
         j["currentLevel"] = GlobalData::sCurLevel;
-        if (const MessagePopup* popup = MessagePopup::Current()) j["popup"] = popup->Title();
+        if (const MessagePopup* popup = MessagePopup::Current()) {
+            j["popup"] = popup->Title();
+            j["popupText"] = popup->Message();
+        }
+        auto ads = nlohmann::json::parse(AdsSetup::StatusJson(), nullptr, false);
+        if (ads.is_object())
+            for (auto& [k, v] : ads.items()) j[k] = v;
         return j.dump();
     };
     ScriptHooks::launchPoint = []() -> std::optional<Vec3> {
