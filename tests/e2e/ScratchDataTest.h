@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -42,6 +44,20 @@ protected:
         write();
         rs::Settings::Close();
         rs::Settings::ResetStatics();
+    }
+
+    // Inside Seed: today's daily reward and award already taken, so that their panels do not open
+    // over the level page.
+    static void TodaysRewardsTaken() {
+        rs::Settings::SetInt64("LastTimeLoginUnix", std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                        std::chrono::system_clock::now().time_since_epoch())
+                                                        .count());
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        rs::Settings::SetInt("LastAward_Year", local.tm_year + 1900);
+        rs::Settings::SetInt("LastAward_Month", local.tm_mon + 1);
+        rs::Settings::SetInt("LastAward_Day", local.tm_mday);
     }
 
     std::filesystem::path dir;

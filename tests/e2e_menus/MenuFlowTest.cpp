@@ -64,16 +64,7 @@ protected:
             rs::Settings::SetInt("CurPassedLevel", passed);
             rs::Settings::SetInt("CurLevel", passed);
             for (int l = 1; l <= passed; ++l) rs::Settings::SetInt("StarCnt_" + std::to_string(l), stars);
-            // Today's daily reward and award already taken, so that their panels do not open over the map.
-            rs::Settings::SetInt64("LastTimeLoginUnix",
-                                   std::chrono::duration_cast<std::chrono::milliseconds>(
-                                       std::chrono::system_clock::now().time_since_epoch()).count());
-            const std::time_t now = std::time(nullptr);
-            std::tm local{};
-            localtime_r(&now, &local);
-            rs::Settings::SetInt("LastAward_Year", local.tm_year + 1900);
-            rs::Settings::SetInt("LastAward_Month", local.tm_mon + 1);
-            rs::Settings::SetInt("LastAward_Day", local.tm_mday);
+            TodaysRewardsTaken();
         });
     }
     Result Play(const std::string& script, std::vector<std::string> extra = {}, bool verbose = false) const {

@@ -1,7 +1,6 @@
 // Adverts in the real program: an interstitial after the third passed level once the start-up
 // delay is 0 (from a remote configuration file), the rewarded video in the shop watched to its
 // end (gems paid) and closed early (the notice, nothing paid), and adverts turned off.
-#include <chrono>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -20,16 +19,14 @@ using nlohmann::json;
 class Adverts : public e2e::ScratchDataTest {
 protected:
     Adverts() : ScratchDataTest("reefspin-e2e-ads-") {}
-    // A player who passed `passed` levels, today's daily reward taken (its panel stays shut).
+    // A player who passed `passed` levels, today's rewards taken (their panels stay shut).
     void SeedProgress(int passed, int gems = 0) const {
         Seed([&] {
             rs::Settings::SetInt("CurPassedLevel", passed);
             rs::Settings::SetInt("CurLevel", passed + 1);
             rs::Settings::SetInt("Gem", gems);
             for (int l = 1; l <= passed; ++l) rs::Settings::SetInt("StarCnt_" + std::to_string(l), 2);
-            rs::Settings::SetInt64("LastTimeLoginUnix", std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                            std::chrono::system_clock::now().time_since_epoch())
-                                                            .count());
+            TodaysRewardsTaken();
         });
     }
     std::string RemoteConfig(const std::string& text) const {
