@@ -48,6 +48,19 @@ int main(int argc, char** argv) {
     try {
         try {
             app.parse(argc, argv);
+        } catch (const CLI::RequiredError& e) {
+            // "A subcommand is required": say which ones there are, for the command that lacks one.
+            const CLI::App* at = &app;
+            std::string path = app.get_name();
+            while (!at->get_subcommands().empty()) {
+                at = at->get_subcommands().front();
+                path += " " + at->get_name();
+            }
+            if (std::string(e.what()).rfind("A subcommand", 0) != 0 || at->get_subcommands({}).empty()) return app.exit(e);
+            std::string names;
+            for (const CLI::App* sub : at->get_subcommands({})) names += (names.empty() ? "" : ", ") + sub->get_name();
+            std::cerr << path << ": needs a command: " << names << "\nRun `" << path << " --help` for more.\n";
+            return e.get_exit_code();
         } catch (const CLI::ParseError& e) {
             return app.exit(e);
         }

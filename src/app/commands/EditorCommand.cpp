@@ -1,6 +1,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/Commands.h"
+#include "app/commands/CliChecks.h"
 #include "app/editor/EditorWindow.h"
 
 namespace rs::app {
@@ -24,10 +25,10 @@ void AddEditorCommand(CLI::App& app, GlobalOptions& options) {
     cmd->add_flag("--status",
                   o->status, "Print a JSON status line (open map, balls, colour line, dirty, undo and redo depth) at every expect and at exit");
     cmd->add_option("--frames", o->frames, "Quit after N frames (default: run until the window is closed)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(AtLeast(0));
     cmd->add_option("--screenshot", o->screenshot, "Write the last frame to this PNG file")->type_name("FILE");
     cmd->add_flag("--fixed-dt", o->fixedDt, "Run every frame at exactly 1/60 s");
-    auto* seedOpt = cmd->add_option("--seed", *seed, "Seed the random source (default: a new seed each run)");
+    auto* seedOpt = cmd->add_option("--seed", *seed, "Seed the random source (default: a new seed each run)")->check(AtLeast(0));
     cmd->add_option("--fps", o->fpsCap, "Frame cap")->check(CLI::Range(0, 1000))->capture_default_str();
     ShowGlobalOptions(cmd, {"Folder of the default maps/ folder and of the play-tests' own saves\n"
                             "                    (editor-playtest.db; the player's progress is never touched)",

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "app/Commands.h"
+#include "app/commands/CliChecks.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/file/AtomicFile.h"
@@ -34,14 +35,14 @@ void AddLevelsCommand(CLI::App& app, GlobalOptions& options) {
     const GlobalUse use{nullptr, "Folder of the game's assets: its maps (unless --maps) and tables are checked"};
     ShowGlobalOptions(cmd, use);
     auto* check = cmd->add_subcommand("check", "Check every map against its level record and play each with the bot");
-    check->add_option("--from", args->from, "First level")->check(CLI::PositiveNumber)->capture_default_str();
+    check->add_option("--from", args->from, "First level")->check(AtLeast(1))->capture_default_str();
     check->add_option("--to", args->to, "Last level (default: the last one)");
     check->add_option("--seeds", args->seeds, "Bot runs per level, seeds 1 to K (0: check the maps only, play none)")
         ->check(CLI::Range(0, 10000))
         ->capture_default_str();
     check->add_option("--jobs", args->jobs, "Worker processes (default: the number of cores)")->check(CLI::Range(0, 256));
     check->add_option("--max-shots", args->maxShots, "Shots after which a run counts as lost")
-        ->check(CLI::PositiveNumber)
+        ->check(AtLeast(1))
         ->capture_default_str();
     check->add_option("--maps", args->maps, "Folder of map files to check instead of the shipped ones")->type_name("DIR");
     ShowGlobalOptions(check, use);

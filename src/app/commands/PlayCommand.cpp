@@ -1,6 +1,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/Commands.h"
+#include "app/commands/CliChecks.h"
 #include "app/PlayRunner.h"
 #include "board/MapFiles.h"
 #include "play/sim/Bots.h"
@@ -26,10 +27,11 @@ void AddPlayCommand(CLI::App& app, GlobalOptions& options) {
     PlayOptions& o = Options();
     static bool noVsync = false;
     cmd->add_option("--frames", o.frames, "Quit after N frames (default: run until the window is closed)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(AtLeast(0));
     cmd->add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file")->type_name("FILE");
     cmd->add_flag("--fixed-dt", o.fixedDt, "Run every frame at exactly 1/60 s");
-    auto* seed = cmd->add_option("--seed", gSeed, "Seed the random source, for replays (default: a new seed each run)");
+    auto* seed = cmd->add_option("--seed", gSeed, "Seed the random source, for replays (default: a new seed each run)")
+                     ->check(AtLeast(0));
     cmd->add_option("--script", o.script,
                     "Play input from a file, one command a line (wait, tap, press, release, key, click, shoot, bot, "
                     "expect, screenshot, quit, ...): see `reefspin help script`")

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "app/Commands.h"
+#include "app/commands/CliChecks.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "play/sim/Bots.h"
@@ -28,13 +29,13 @@ void AddSimCommand(CLI::App& app, GlobalOptions& options) {
     auto args = std::make_shared<SimArgs>();
     auto* cmd = app.add_subcommand("sim", "Play a level headless and print what each shot did");
     cmd->add_option("--level", args->level, "Level number")->check(CLI::Range(1, 65535))->capture_default_str();
-    cmd->add_option("--seed", args->seed, "Seed of the random source")->capture_default_str();
+    cmd->add_option("--seed", args->seed, "Seed of the random source")->check(AtLeast(0))->capture_default_str();
     cmd->add_option("--aims", args->aims, "Aims in degrees from straight up, negative to the left: A1,A2,...");
     const std::vector<std::string> bots(kBotNames.begin(), kBotNames.end());
     cmd->add_option("--bot", args->bot,
                     "Bot that takes the shots once the aims are used up: greedy plays to win, reckless to lose")
         ->check(CLI::IsMember(bots));
-    cmd->add_option("--max-shots", args->maxShots, "Most shots to take")->check(CLI::PositiveNumber)->capture_default_str();
+    cmd->add_option("--max-shots", args->maxShots, "Most shots to take")->check(AtLeast(1))->capture_default_str();
     cmd->add_option("--maps", args->maps, "Play a level's map from this folder (<N>.bytes) when it is there")
         ->check(CLI::ExistingDirectory);
     cmd->add_flag("--json", args->json, "One JSON line per shot and a last line with the outcome");
