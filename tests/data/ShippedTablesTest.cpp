@@ -126,6 +126,28 @@ TEST_F(ShippedTables, TipTextsExistByReferenceName) {
     }
 }
 
+// The menus' labels come in all three languages, each with the same {0}, {1}, … to fill.
+TEST_F(ShippedTables, MenuLabelsHaveEveryLanguageAndTheSamePlaceholders) {
+    int menuRows = 0;
+    for (const StringsData& row : *mgr->mStringsDataMap) {
+        const std::string& ref = row.mRefName;
+        if (!ref.starts_with("Menu-") && !ref.starts_with("Map-") && !ref.starts_with("Shop-")) continue;
+        ++menuRows;
+        auto marks = [](const std::string& text) {
+            std::multiset<std::string> out;
+            for (std::size_t at = text.find('{'); at != std::string::npos; at = text.find('{', at + 1))
+                out.insert(text.substr(at, text.find('}', at) - at + 1));
+            return out;
+        };
+        ASSERT_TRUE(row.mStrings[0].has_value()) << ref;
+        for (std::size_t lang = 0; lang < 3; ++lang) {
+            ASSERT_TRUE(row.mStrings[lang].has_value() && !row.mStrings[lang]->empty()) << ref << " language " << lang;
+            EXPECT_EQ(marks(*row.mStrings[lang]), marks(*row.mStrings[0])) << ref << " language " << lang;
+        }
+    }
+    EXPECT_GE(menuRows, 30);
+}
+
 TEST_F(ShippedTables, TasksIncludeTheInviteAndATimedTask) {
     bool invite = false, timed = false;
     for (const TaskStepData& step : *mgr->mTaskStepDataMap) {

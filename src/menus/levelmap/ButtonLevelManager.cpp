@@ -10,6 +10,7 @@
 #include "menus/flow/LevelEntry.h"
 #include "menus/levelmap/ButtonLevel.h"
 #include "menus/levelmap/ZoneController.h"
+#include "menus/ui/TranslatedText.h"
 #include "platform/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
@@ -48,8 +49,13 @@ std::string ButtonLevelManager::LockText(int missing) const {
 }
 
 std::string ButtonLevelManager::StarsMissingText(int missing) {
-    return "Collect <color=green>" + std::to_string(missing) + "</color> more " + (missing == 1 ? "star" : "stars") +
-           " to open the next zone. Replay levels for three stars!";
+    if (missing == 1)
+        return TranslatedText::Get("Map-StarMissing",
+                                   "Collect <color=green>{0}</color> more star to open the next zone. Replay levels for three stars!",
+                                   {std::to_string(missing)});
+    return TranslatedText::Get("Map-StarsMissing",
+                               "Collect <color=green>{0}</color> more stars to open the next zone. Replay levels for three stars!",
+                               {std::to_string(missing)});
 }
 
 void ButtonLevelManager::OnCreate() { mInstance = this; }
@@ -161,7 +167,8 @@ void ButtonLevelManager::OnHide() {
 void ButtonLevelManager::OnStateEnter(const std::string&) {
     SetShown(uiRoot, true);
     if (!Context::sLevelPageNotice.empty()) {
-        MessagePopup::Show("Zone locked", std::exchange(Context::sLevelPageNotice, std::string()), "OK");
+        MessagePopup::Show(TranslatedText::Get("Map-ZoneLocked", "Zone locked"), std::exchange(Context::sLevelPageNotice, std::string()),
+                           TranslatedText::Get("Menu-OK", "OK"));
         return;
     }
     if (GlobalData::StarCount() == 0) GuideMgr::ShowGuide(kGuideLevelPage);

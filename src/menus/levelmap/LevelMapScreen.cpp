@@ -7,6 +7,7 @@
 #include "menus/levelmap/LevelMapArt.h"
 #include "menus/levelmap/ZoneController.h"
 #include "menus/ui/MenuWidgets.h"
+#include "menus/ui/TranslatedText.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/render/DrawCommand.h"
 #include "platform/scene/World.h"
@@ -80,7 +81,7 @@ void PathDots(SceneObject& zone) {
 void ZoneSign(SceneObject& zone, int number) {
     SceneObject& sign = UiFactory::CreatePanel("ZoneSign", zone, Slot({110, 40}, {170, 54}), Color::Rgb255(10, 40, 80, 170));
     sign.Get<Panel>()->raycastTarget = false;
-    Label("Text", sign, RectLayout::Stretch(), "<b>ZONE " + std::to_string(number) + "</b>", 28, kGold);
+    Translate(Label("Text", sign, RectLayout::Stretch(), "", 28, kGold), "Map-Zone", "<b>ZONE {0}</b>", {std::to_string(number)});
 }
 
 SceneObject& ZoneObject(SceneObject& parent, const std::string& name) {

@@ -7,7 +7,9 @@
 #include "menus/daily/PanelDailyLoginController.h"
 #include "menus/shop/ShopParts.h"
 #include "menus/ui/MenuWidgets.h"
+#include "menus/ui/TranslatedText.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -60,15 +62,20 @@ LevelPageBars LevelPageBars::Build(SceneObject& canvas, std::function<void()> on
     bars.gems->Object().Add<PanelCurrencyController>().textGem = bars.gems;
     bars.stars = &CountWithIcon(top, "StarCount", {0.5f, 0.5f}, {-60, 22}, "UI/StarFilled");
     bars.nextZone = &Label("NextZone", top, RectLayout::At({0.5f, 0.5f}, {0.5f, 0.5f}, {-20, -30}, {300, 36}), "", 24, kSkyText);
-    IconButton(kShopBtn, top, At({1, 0.5f}, {-70, 10}, {92, 92}), "UI/IconShop", "Shop", [] { OpenShop(); });
+    Translate(IconButton(kShopBtn, top, At({1, 0.5f}, {-70, 10}, {92, 92}), "UI/IconShop", " ", [] { OpenShop(); }).Object(),
+              "Menu-Shop", "Shop");
 
     SceneObject& bottom = Bar("BottomBar", canvas, {0.5f, 0}, kBottomBar, "UI/BottomBar");
-    IconButton(kReturnBtn, bottom, At({0, 0.5f}, {70, 10}, {96, 96}), "UI/IconReturn", "Back", std::move(onReturn));
+    Translate(IconButton(kReturnBtn, bottom, At({0, 0.5f}, {70, 10}, {96, 96}), "UI/IconReturn", " ", std::move(onReturn)).Object(),
+              "Menu-Back", "Back");
     bars.spin = &CountWithIcon(bottom, "SpinCount", {0, 0.5f}, {180, 10}, "UI/ItemSpin");
     bars.laser = &CountWithIcon(bottom, "LaserCount", {0, 0.5f}, {320, 10}, "UI/ItemLaser");
-    IconButton(kPowerShopBtn, bottom, At({0, 0.5f}, {450, 10}, {84, 84}), "UI/IconShop", "Items", [] { OpenPowerShop(); });
-    IconButton(kDailyLoginBtn, bottom, At({1, 0.5f}, {-160, 10}, {84, 84}), "UI/RewardGem", "Daily", [] { OpenDailyLogin(); });
-    IconButton(kShareBtn, bottom, At({1, 0.5f}, {-60, 10}, {84, 84}), "UI/IconShare", "Share", [] { Share(); });
+    Translate(IconButton(kPowerShopBtn, bottom, At({0, 0.5f}, {450, 10}, {84, 84}), "UI/IconShop", " ", [] { OpenPowerShop(); }).Object(),
+              "Menu-Items", "Items");
+    Translate(IconButton(kDailyLoginBtn, bottom, At({1, 0.5f}, {-160, 10}, {84, 84}), "UI/RewardGem", " ", [] { OpenDailyLogin(); }).Object(),
+              "Menu-Daily", "Daily");
+    Translate(IconButton(kShareBtn, bottom, At({1, 0.5f}, {-60, 10}, {84, 84}), "UI/IconShare", " ", [] { Share(); }).Object(),
+              "Menu-Share", "Share");
     return bars;
 }
 
@@ -80,8 +87,11 @@ void LevelPageBars::UpdateCounts() const {
 
 void LevelPageBars::SetStars(int total, int missing, int nextZoneNumber) const {
     if (stars) stars->text = std::to_string(total);
-    if (nextZone)
-        nextZone->text = missing > 0 ? std::to_string(missing) + " more for zone " + std::to_string(nextZoneNumber) : "every zone open";
+    if (!nextZone) return;
+    if (missing > 0)
+        Translate(*nextZone, "Map-NextZone", "{0} more for zone {1}", {std::to_string(missing), std::to_string(nextZoneNumber)});
+    else
+        Translate(*nextZone, "Map-AllZonesOpen", "every zone open");
 }
 
 void LevelPageBars::OpenShop() {

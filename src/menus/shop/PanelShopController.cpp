@@ -4,6 +4,7 @@
 #include "menus/RewardLooks.h"
 #include "menus/daily/PanelDailyLoginController.h"
 #include "menus/shop/ShopParts.h"
+#include "menus/ui/TranslatedText.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/services/AdService.h"
@@ -27,11 +28,12 @@ constexpr float kWidth = 600.0f;
 
 RectLayout Top(float y, Vec2 size) { return RectLayout::At({0.5f, 1.0f}, {0.5f, 1.0f}, {0, y}, size); }
 
-std::string RewardName(const RewardDetail& r) {
+// The reward's name in the string table and in English.
+std::pair<const char*, const char*> RewardName(const RewardDetail& r) {
     switch (r.type) {
-    case GameEnums::Reward::SPIN: return r.amount == 1 ? "Spin" : "Spins";
-    case GameEnums::Reward::LASER: return r.amount == 1 ? "Laser" : "Lasers";
-    default: return "Gems";
+    case GameEnums::Reward::SPIN: return r.amount == 1 ? std::pair{"Shop-Spin", "Spin"} : std::pair{"Shop-Spins", "Spins"};
+    case GameEnums::Reward::LASER: return r.amount == 1 ? std::pair{"Shop-Laser", "Laser"} : std::pair{"Shop-Lasers", "Lasers"};
+    default: return {"Shop-Gems", "Gems"};
     }
 }
 
@@ -47,8 +49,10 @@ PanelItemBuyGemController& BuildOffer(SceneObject& section, const ShopOffer& off
     c.rewardUI.imageReward = &icon;
     c.rewardUI.textAmount = UiFactory::CreateText("Amount", row, RectLayout::At({0, 0.5f}, {0, 0.5f}, {120, 14}, {200, 50}), "",
                                                   38, kGold, TextAlign::MiddleLeft).Get<Text>();
-    UiFactory::CreateText("Name", row, RectLayout::At({0, 0.5f}, {0, 0.5f}, {120, -28}, {220, 40}), RewardName(offer.reward), 28,
-                          Color::White(), TextAlign::MiddleLeft);
+    const auto [nameRef, name] = RewardName(offer.reward);
+    Translate(UiFactory::CreateText("Name", row, RectLayout::At({0, 0.5f}, {0, 0.5f}, {120, -28}, {220, 40}), "", 28, Color::White(),
+                                    TextAlign::MiddleLeft),
+              nameRef, name);
     c.buttonBuy = &RewardLooks::CreateButton("Buy_" + offer.packName, row,
                                              RectLayout::At({1, 0.5f}, {1, 0.5f}, {-16, 0}, {190, 86}), "",
                                              [&c] { c.OnClickBuy(); });
@@ -74,7 +78,8 @@ SceneObject& PanelShopController::Build() {
     SceneObject& box = UiFactory::CreatePanel("Box", canvas, RectLayout::At({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {660, 1080}),
                                               Color::Rgb255(16, 48, 92));
     // The title on the left, the gem box on the right: they never meet.
-    UiFactory::CreateText("Title", box, RectLayout::At({0.5f, 1.0f}, {0.5f, 1.0f}, {-150, -20}, {300, 70}), "SHOP", 56, kGold);
+    Translate(UiFactory::CreateText("Title", box, RectLayout::At({0.5f, 1.0f}, {0.5f, 1.0f}, {-150, -20}, {300, 70}), "", 56, kGold),
+              "Shop-Title", "SHOP");
     PanelCurrencyController::Create(box, "ShopGems", 180, -24);
     auto& shop = canvas.Add<PanelShopController>();
 
@@ -89,32 +94,39 @@ SceneObject& PanelShopController::Build() {
 
     SceneObject& power = UiFactory::CreateObject("PanelPower", content, Top(0, {kWidth, powerHeight}));
     shop.panelPower = &power;
-    UiFactory::CreateText("Header", power, Top(0, {kWidth, kHeader}), "ITEMS", 40, kGold);
+    Translate(UiFactory::CreateText("Header", power, Top(0, {kWidth, kHeader}), "", 40, kGold), "Shop-Items", "ITEMS");
     for (std::size_t i = 0; i < offers.size(); ++i)
         shop.offers.push_back(&BuildOffer(power, offers[i], -kHeader - kRowHeight * static_cast<float>(i)));
 
     SceneObject& gems = UiFactory::CreateObject("PanelGem", content, Top(-powerHeight - 20, {kWidth, gemHeight}));
     shop.panelGem = &gems;
-    UiFactory::CreateText("Header", gems, Top(0, {kWidth, kHeader}), "GET GEMS", 40, kGold);
+    Translate(UiFactory::CreateText("Header", gems, Top(0, {kWidth, kHeader}), "", 40, kGold), "Shop-GetGems", "GET GEMS");
     SceneObject& daily = UiFactory::CreatePanel("DailyRow", gems, Top(-kHeader, {kWidth, kRowHeight - 12}), kRow);
-    UiFactory::CreateText("Text", daily, RectLayout::At({0, 0.5f}, {0, 0.5f}, {20, 0}, {360, 100}),
-                          "Claim a daily reward\nevery day", 30, Color::White(), TextAlign::MiddleLeft);
-    RewardLooks::CreateButton("ShopDailyBtn", daily, RectLayout::At({1, 0.5f}, {1, 0.5f}, {-16, 0}, {190, 86}), "Daily",
-                              [] { PanelDailyLoginController::Open(); });
+    Translate(UiFactory::CreateText("Text", daily, RectLayout::At({0, 0.5f}, {0, 0.5f}, {20, 0}, {360, 100}), "", 30, Color::White(),
+                                    TextAlign::MiddleLeft),
+              "Shop-DailyText", "Claim a daily reward\nevery day");
+    Translate(RewardLooks::CreateButton("ShopDailyBtn", daily, RectLayout::At({1, 0.5f}, {1, 0.5f}, {-16, 0}, {190, 86}), " ",
+                                        [] { PanelDailyLoginController::Open(); })
+                  .Object(),
+              "Menu-Daily", "Daily");
     SceneObject& more = UiFactory::CreatePanel("LevelsRow", gems, Top(-kHeader - kRowHeight, {kWidth, kRowHeight - 12}), kRow);
-    UiFactory::CreateText("Text", more, RectLayout::Stretch(20, 0, 20, 0), "Tasks and level awards pay gems too", 30,
-                          Color::White(), TextAlign::MiddleLeft);
+    Translate(UiFactory::CreateText("Text", more, RectLayout::Stretch(20, 0, 20, 0), "", 30, Color::White(), TextAlign::MiddleLeft),
+              "Shop-MoreGems", "Tasks and level awards pay gems too");
 
     if (video) {
         SceneObject& row = UiFactory::CreatePanel("VideoRow", gems, Top(-kHeader - kRowHeight * 2, {kWidth, kRowHeight - 12}), kRow);
-        UiFactory::CreateText("Text", row, RectLayout::At({0, 0.5f}, {0, 0.5f}, {20, 0}, {360, 100}),
-                              "Watch a video for " + std::to_string(kVideoGems) + " gems", 30, Color::White(), TextAlign::MiddleLeft);
-        RewardLooks::CreateButton(kWatchVideoBtn, row, RectLayout::At({1, 0.5f}, {1, 0.5f}, {-16, 0}, {190, 86}), "Watch",
-                                  [] { WatchVideoForGems(); });
+        Translate(UiFactory::CreateText("Text", row, RectLayout::At({0, 0.5f}, {0, 0.5f}, {20, 0}, {360, 100}), "", 30, Color::White(),
+                                        TextAlign::MiddleLeft),
+                  "Shop-Video", "Watch a video for {0} gems", {std::to_string(kVideoGems)});
+        Translate(RewardLooks::CreateButton(kWatchVideoBtn, row, RectLayout::At({1, 0.5f}, {1, 0.5f}, {-16, 0}, {190, 86}), " ",
+                                            [] { WatchVideoForGems(); })
+                      .Object(),
+                  "Shop-Watch", "Watch");
     }
 
-    shop.buttonClose = &RewardLooks::CreateButton("CloseBtn", box, RectLayout::At({0.5f, 0}, {0.5f, 0}, {0, 30}, {240, 90}), "Close",
+    shop.buttonClose = &RewardLooks::CreateButton("CloseBtn", box, RectLayout::At({0.5f, 0}, {0.5f, 0}, {0, 30}, {240, 90}), " ",
                                                   [&shop] { shop.OnClickClose(); });
+    Translate(shop.buttonClose->Object(), "Menu-Close", "Close");
     canvas.Add<EscapeCloses>().onClose = [&shop] { shop.OnClickClose(); };
     canvas.SetActive(false);
     return canvas;

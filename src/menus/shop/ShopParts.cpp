@@ -5,6 +5,7 @@
 #include "menus/Context.h"
 #include "menus/GUIManager.h"
 #include "menus/RewardLooks.h"
+#include "menus/ui/TranslatedText.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -41,7 +42,8 @@ void PanelItemBuyGemController::OnClickBuy() {
 }
 
 void PanelItemBuyGemController::OnComplete() {
-    MessagePopup::Show("Thank you", "Your purchase was successful!", "OK");
+    MessagePopup::Show(TranslatedText::Get("Shop-ThankYou", "Thank you"), TranslatedText::Get("Shop-Bought", "Your purchase was successful!"),
+                       TranslatedText::Get("Menu-OK", "OK"));
 }
 
 void PanelItemPowerController::OnComplete() {
@@ -59,7 +61,8 @@ SceneObject& ConfirmRewardPopup::Build() {
     UiFactory::CreatePanel("Dim", canvas, RectLayout::Stretch(), Color::Rgb255(0, 0, 0, 170));
     SceneObject& box = UiFactory::CreatePanel("Box", canvas, RectLayout::At({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {560, 460}),
                                               Color::Rgb255(16, 48, 92));
-    UiFactory::CreateText("Title", box, RectLayout::At({0.5f, 1}, {0.5f, 1}, {0, -24}, {500, 70}), "YOU GOT", 48, kGold);
+    Translate(UiFactory::CreateText("Title", box, RectLayout::At({0.5f, 1}, {0.5f, 1}, {0, -24}, {500, 70}), "", 48, kGold), "Shop-YouGot",
+              "YOU GOT");
     auto& popup = canvas.Add<ConfirmRewardPopup>();
     for (int i = 0; i < 3; ++i) {
         SceneObject& slot = UiFactory::CreateObject("Reward" + std::to_string(i), box,
