@@ -41,8 +41,8 @@ void AddSimCommand(CLI::App& app, GlobalOptions& options) {
     cmd->add_flag("--json", args->json, "One JSON line per shot and a last line with the outcome");
     ShowGlobalOptions(cmd, {"Folder whose saved progress the run plays on and saves to",
                             "Folder of the game's assets (levels, maps, tables)",
-                            "(default: none. Without --data-dir or $REEFSPIN_DATA_DIR the run keeps its saves in a\n"
-                            "                    throw-away folder and never touches the player's progress)"});
+                            "(default: none. Without --data-dir or $REEFSPIN_DATA_DIR the run keeps its saves in\n"
+                            "                    memory only and never touches the player's progress)"});
     cmd->footer(
         "Give --bot NAME or --aims A1,A2,... (or both); without either nothing would be shot.\n" +
         cmd->get_footer());
