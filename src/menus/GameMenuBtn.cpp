@@ -1,5 +1,9 @@
 #include "menus/GameMenuBtn.h"
 
+#include "controls/InputMgr.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiFocus.h"
+
 #include <algorithm>
 
 #include "platform/scene/SceneObject.h"
@@ -100,6 +104,14 @@ void GameMenuBtn::Update(float dt) {
         if (mSinceShown + 1e-5f >= kStartDelay) Record();
     }
     if (mFold.running) StepFold(dt);
+    else if (mReady && InputMgr::GetButtonDown("Menu")) {
+        // Escape folds an open column through its close button (the interface's Back takes the
+        // key then); what is left here is opening it, and the pad's Start both ways.
+        SceneObject* anchor = m_SubMenuBtns.empty() ? nullptr : m_SubMenuBtns.back();
+        const Button* closer = anchor ? anchor->Get<Button>() : nullptr;
+        if (mSubMenuVisible ? closer && UiFocus::Reachable(*closer) : m_MenuBtn && UiFocus::Reachable(*m_MenuBtn))
+            ToggleSubmenu();
+    }
 }
 
 }  // namespace rs

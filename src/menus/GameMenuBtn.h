@@ -10,6 +10,7 @@
 
 namespace rs {
 
+class Button;
 class SceneObject;
 
 class GameMenuBtn : public Component {
@@ -19,6 +20,9 @@ public:
     static constexpr float kStagger = 0.05f;
 
     std::vector<SceneObject*> m_SubMenuBtns;
+    // The button that opens the column; the "Menu" key (Escape, the pad's Start) presses it while
+    // nothing covers it, and folds the column back in.
+    Button* m_MenuBtn = nullptr;
     std::vector<Vec3> mSubMenuBtnInitPosList;
     bool mSubMenuVisible = false;
 

@@ -2,7 +2,7 @@
 
 #include "audio/SoundMgr.h"
 #include "menus/ui/MenuWidgets.h"
-#include "platform/input/Input.h"
+#include "platform/input/InputMap.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/MessagePopup.h"
 
@@ -27,7 +27,7 @@ Button& RewardLooks::CreateButton(std::string name, SceneObject& parent, const R
 }
 
 void EscapeCloses::Update(float) {
-    if (onClose && Input::GetKeyDown("Escape") && !MessagePopup::Current()) onClose();
+    if (onClose && InputMap::GetButtonDown("Back") && !MessagePopup::Current()) onClose();
 }
 
 }  // namespace rs

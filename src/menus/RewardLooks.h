@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/scene/Component.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/ui/UiRect.h"
 #include "progress/RewardDetail.h"
 
@@ -22,11 +23,11 @@ Button& CreateButton(std::string name, SceneObject& parent, const RectLayout& re
                      std::function<void()> onClick, const std::string& plate = "UI/Button");
 }  // namespace RewardLooks
 
-// Calls its close action when Escape is pressed while the panel is shown and no message popup
-// sits above it.
-class EscapeCloses : public Component {
+// Calls its close action on Back (Escape, the pad's B) while the panel is shown and no message
+// popup sits above it. The interface's focus runs it first when the panel is the layer on top
+// (and takes the key, so this one stays quiet then).
+class EscapeCloses : public BackHandler {
 public:
-    std::function<void()> onClose;
     void Update(float dt) override;
 };
 

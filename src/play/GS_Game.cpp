@@ -23,6 +23,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/UiFocus.h"
 #include "controls/InputMgr.h"
 #include "events/EventMgr.h"
 #include "play/FlyBall.h"
@@ -255,6 +256,8 @@ void GS_Game::UpdateShootingInput() {
 void GS_Game::UpdateKeyInput(float dt) {
     Shooter* shooter = Shooter::mInstance;
     if (!shooter || !CanShoot() || mIsMouseDown) return;
+    // A panel or the level's menu is open: the arrows and Return are the interface's.
+    if (UiFocus::HasCandidates()) return;
     const float axis = InputMgr::GetAxis("Horizontal");
     if (axis != 0.0f) {
         const float rate = InputMgr::GetButton("Fine") ? kKeyAimFineRate : kKeyAimRate;

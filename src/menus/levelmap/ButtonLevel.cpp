@@ -48,6 +48,8 @@ void ButtonLevel::InitData(int lv, int currentLevel) {
         mFace = lv == currentLevel ? pics.spriteLevelCurrent : pics.spriteLevelLock;
     }
     if (imageButton) imageButton->SetSprite(mFace);
+    // The keys' focus starts on the level to play next.
+    if (buttonLevel) buttonLevel->focusFirst = lv == currentLevel;
     if (imageStar) {
         imageStar->Object().SetActive(!mStars.empty());
         if (!mStars.empty()) imageStar->SetSprite(mStars);

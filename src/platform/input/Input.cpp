@@ -24,6 +24,9 @@ float Input::GetPadAxis(std::string_view n) {
     return 0.0f;
 }
 
+void Input::ConsumeKeyDown(std::string_view n) { std::erase(sKeysDown, n); }
+void Input::ConsumePadButtonDown(std::string_view n) { std::erase(sPadDown, n); }
+
 bool Input::IsPointerOverUI(int fingerId) {
     if (!sOverUi) return false;
     if (fingerId < 0) return sOverUi(sMousePosition);
@@ -53,6 +56,7 @@ void Input::PointerDown(int fingerId, Vec2 pos) {
     sTouches.erase(std::remove_if(sTouches.begin(), sTouches.end(), [&](const Touch& t) { return t.fingerId == fingerId; }),
                    sTouches.end());
     sTouches.push_back({fingerId, pos, TouchPhase::Began, ++sPresses});
+    sLastDevice = InputDevice::Pointer;
     if (fingerId == 0) {
         sMousePosition = pos;
         sMouse[0] = true;
@@ -84,6 +88,7 @@ void Input::PointerUp(int fingerId, Vec2 pos) {
 
 void Input::MouseButtonDown(int b) {
     if (b < 1 || b > 2) return;
+    sLastDevice = InputDevice::Pointer;
     sMouse[b] = true;
     sMouseDown[b] = true;
 }
@@ -95,6 +100,7 @@ void Input::MouseButtonUp(int b) {
 }
 
 void Input::KeyDown(std::string_view n) {
+    sLastDevice = InputDevice::Keyboard;
     if (!Has(sKeys, n)) {
         sKeys.emplace_back(n);
         sKeysDown.emplace_back(n);
@@ -108,6 +114,7 @@ void Input::KeyUp(std::string_view n) {
 
 // Like keys: a press and a release within one frame both read in that frame.
 void Input::PadButtonDown(std::string_view n) {
+    sLastDevice = InputDevice::Gamepad;
     if (!Has(sPad, n)) {
         sPad.emplace_back(n);
         sPadDown.emplace_back(n);
@@ -124,6 +131,8 @@ void Input::PadAxis(std::string_view n, float value) {
     const float mag = value < 0 ? -value : value;
     // Outside the dead zone the stick reads from 0 again, so small moves stay fine.
     const float v = mag < kDeadZone ? 0.0f : (value < 0 ? -1.0f : 1.0f) * std::min(1.0f, (mag - kDeadZone) / (1 - kDeadZone));
+    // A stick pushed well out counts as using the pad; one resting near its centre does not.
+    if (mag > 0.5f) sLastDevice = InputDevice::Gamepad;
     for (auto& [name, old] : sPadAxes)
         if (name == n) {
             old = v;
@@ -142,6 +151,7 @@ void Input::Reset() {
     sPad.clear();
     sPadAxes.clear();
     sPadCount = 0;
+    sLastDevice = InputDevice::Pointer;
     sOverUi = nullptr;
 }
 

@@ -13,6 +13,9 @@ namespace rs {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// What the player touched last: on-screen hints name the keys or the pad's buttons by it.
+enum class InputDevice { Pointer, Keyboard, Gamepad };
+
 struct Touch {
     int fingerId = 0;
     Vec2 position;  // screen pixels, origin bottom-left, as the camera converts them
@@ -45,6 +48,12 @@ public:
     static bool GetPadButtonUp(std::string_view name);
     static float GetPadAxis(std::string_view name);
     static int PadCount() { return sPadCount; }
+    // The device of the last press (a key, a pad button or a stick pushed out, the pointer).
+    static InputDevice LastDevice() { return sLastDevice; }
+    // Takes this frame's press of a key or pad button away from later readers: the interface
+    // layer answered it (Return pressed the focused button, so it does not also shoot).
+    static void ConsumeKeyDown(std::string_view name);
+    static void ConsumePadButtonDown(std::string_view name);
     // True when the pointer (or the given touch) is over an interface element.
     static bool IsPointerOverUI(int fingerId = -1);
 
@@ -81,6 +90,7 @@ private:
     static inline std::vector<std::string> sPad, sPadDown, sPadUp;
     static inline std::vector<std::pair<std::string, float>> sPadAxes;
     static inline int sPadCount = 0;
+    static inline InputDevice sLastDevice = InputDevice::Pointer;
     static inline OverUiTest sOverUi = nullptr;
 };
 

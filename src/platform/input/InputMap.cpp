@@ -21,10 +21,10 @@ Maps Defaults() {
     m.buttons["Laser"] = {{"L"}, {"x"}};
     m.buttons["Spin"] = {{"S"}, {"y"}};
     m.buttons["Menu"] = {{"Escape"}, {"start"}};
-    m.buttons["Back"] = {{"Escape", "Backspace"}, {"b"}};
+    m.buttons["Back"] = {{"Escape"}, {"b"}};
     m.buttons["Submit"] = {{"Return", "Keypad Enter", "Space"}, {"a"}};
     m.axes["Horizontal"] = {{"Right", "D"}, {"Left", "A"}, {"dpright"}, {"dpleft"}, "leftx"};
-    m.axes["Vertical"] = {{"Up", "W"}, {"Down"}, {"dpup"}, {"dpdown"}, ""};
+    m.axes["Vertical"] = {{"Up", "W"}, {"Down"}, {"dpup"}, {"dpdown"}, "-lefty"};
     return m;
 }
 
@@ -93,7 +93,9 @@ float InputMap::GetAxis(std::string_view name) {
     auto pad = [](const std::string& b) { return Input::GetPadButton(b); };
     if (AnyOf(a.positive, held) || AnyOf(a.padPositive, pad)) return 1.0f;
     if (AnyOf(a.negative, held) || AnyOf(a.padNegative, pad)) return -1.0f;
-    return a.padAxis.empty() ? 0.0f : Input::GetPadAxis(a.padAxis);
+    if (a.padAxis.empty()) return 0.0f;
+    if (a.padAxis[0] == '-') return -Input::GetPadAxis(std::string_view(a.padAxis).substr(1));
+    return Input::GetPadAxis(a.padAxis);
 }
 
 bool InputMap::LoadText(std::string_view text, std::string_view source, std::string& error) {
@@ -179,6 +181,65 @@ std::string InputMap::KeysText(std::string_view name) {
     std::string out;
     for (const auto& k : keys) out += (out.empty() ? "" : " / ") + k;
     return out;
+}
+
+std::string InputMap::KeyGlyph(std::string_view key) {
+    static const std::map<std::string, std::string, std::less<>> glyphs{
+        {"Left", "\u2190"},         {"Right", "\u2192"},        {"Up", "\u2191"},          {"Down", "\u2193"},
+        {"Left Shift", "Shift"},    {"Right Shift", "Shift"},  {"Left Ctrl", "Ctrl"},     {"Right Ctrl", "Ctrl"},
+        {"Left Alt", "Alt"},        {"Right Alt", "Alt"},      {"Escape", "Esc"},         {"Keypad Enter", "Enter"},
+    };
+    if (auto it = glyphs.find(key); it != glyphs.end()) return it->second;
+    return std::string(key);
+}
+
+std::string InputMap::PadGlyph(std::string_view button) {
+    static const std::map<std::string, std::string, std::less<>> glyphs{
+        {"a", "A"},          {"b", "B"},           {"x", "X"},          {"y", "Y"},
+        {"back", "Back"},    {"guide", "Guide"},   {"start", "Start"},  {"leftstick", "L3"},
+        {"rightstick", "R3"}, {"leftshoulder", "LB"}, {"rightshoulder", "RB"}, {"dpup", "D-pad \u2191"},
+        {"dpdown", "D-pad \u2193"}, {"dpleft", "D-pad \u2190"}, {"dpright", "D-pad \u2192"},
+        {"leftx", "L stick"}, {"lefty", "L stick"}, {"rightx", "R stick"}, {"righty", "R stick"},
+        {"lefttrigger", "LT"}, {"righttrigger", "RT"},
+    };
+    if (auto it = glyphs.find(button); it != glyphs.end()) return it->second;
+    return std::string(button);
+}
+
+std::string InputMap::ButtonHint(std::string_view name, InputDevice device) {
+    const auto it = M().buttons.find(name);
+    if (it == M().buttons.end()) return device == InputDevice::Gamepad ? std::string() : KeyGlyph(name);
+    const auto& names = device == InputDevice::Gamepad ? it->second.pad : it->second.keys;
+    if (names.empty()) return {};
+    return device == InputDevice::Gamepad ? PadGlyph(names.front()) : KeyGlyph(names.front());
+}
+
+std::string InputMap::AxisHint(std::string_view name, InputDevice device) {
+    const auto it = M().axes.find(name);
+    if (it == M().axes.end()) return {};
+    const AxisBinding& a = it->second;
+    if (device != InputDevice::Gamepad) {
+        if (a.negative.empty() || a.positive.empty()) return {};
+        return KeyGlyph(a.negative.front()) + "/" + KeyGlyph(a.positive.front());
+    }
+    if (!a.padNegative.empty() && !a.padPositive.empty()) {
+        std::string neg = PadGlyph(a.padNegative.front()), pos = PadGlyph(a.padPositive.front());
+        // "D-pad ←" and "D-pad →" read as "D-pad ←/→".
+        constexpr std::string_view kDpad = "D-pad ";
+        if (neg.starts_with(kDpad) && pos.starts_with(kDpad)) return std::string(kDpad) + neg.substr(kDpad.size()) + "/" + pos.substr(kDpad.size());
+        return neg + "/" + pos;
+    }
+    if (a.padAxis.empty()) return {};
+    return PadGlyph(a.padAxis[0] == '-' ? std::string_view(a.padAxis).substr(1) : std::string_view(a.padAxis));
+}
+
+void InputMap::AppendHint(std::string& line, std::string_view key, std::string_view what) {
+    if (key.empty()) return;
+    // Appended piece by piece (GCC 12 warns falsely about a literal + std::string).
+    if (!line.empty()) line += "  \u00b7  ";
+    line += key;
+    line += ' ';
+    line += what;
 }
 
 const std::map<std::string, ButtonBinding, std::less<>>& InputMap::Buttons() { return M().buttons; }

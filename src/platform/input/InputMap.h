@@ -8,12 +8,15 @@
 //                                  "padPositive": ["dpright"], "padNegative": ["dpleft"],
 //                                  "padAxis": "leftx" } } }
 //
-// Key names are those Input uses ("Space", "Left", "A", "Escape", …); pad names are SDL's.
+// Key names are those Input uses ("Space", "Left", "A", "Escape", …); pad names are SDL's. A
+// padAxis written with a leading '-' reads reversed ("-lefty": the stick pushed up reads +1).
 #include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/input/Input.h"
 
 namespace rs {
 
@@ -46,6 +49,18 @@ public:
     static bool LoadText(std::string_view text, std::string_view source, std::string& error);
     // The keys of a button or axis for on-screen hints, e.g. "Space / Return".
     static std::string KeysText(std::string_view name);
+
+    // Names as the on-screen hints show them: keys ("Left" → "←", "Left Shift" → "Shift",
+    // "Escape" → "Esc") and pad buttons by their glyphs ("a" → "A", "leftshoulder" → "LB").
+    static std::string KeyGlyph(std::string_view key);
+    static std::string PadGlyph(std::string_view button);
+    // The first key (or, for the gamepad, the first pad button) of a named button; empty when it
+    // has none on that device.
+    static std::string ButtonHint(std::string_view name, InputDevice device);
+    // An axis's negative and positive directions: "←/→", "D-pad ←/→", "L stick".
+    static std::string AxisHint(std::string_view name, InputDevice device);
+    // Adds "KEY what" to a hint line, after a separating dot; an empty key adds nothing.
+    static void AppendHint(std::string& line, std::string_view key, std::string_view what);
 
     static const std::map<std::string, ButtonBinding, std::less<>>& Buttons();
     static const std::map<std::string, AxisBinding, std::less<>>& Axes();

@@ -30,6 +30,7 @@ constexpr CommandShape kCommands[] = {
      "press and release a key: R, Escape, Space, F11, ...; Ctrl+Shift+Z holds the modifiers around it"},
     {"keydown", ScriptOp::KeyDown, 0, true, false, "NAME", "hold a key (or Shift, Ctrl, Alt) down until its keyup"},
     {"keyup", ScriptOp::KeyUp, 0, true, false, "NAME", "let a held key go"},
+    {"pad", ScriptOp::Pad, 0, true, false, "BUTTON", "press and release a gamepad button: a, b, start, dpdown, ..."},
     {"type", ScriptOp::Type, 0, true, true, "TEXT", "type the rest of the line into the focused input box"},
     {"shoot", ScriptOp::Shoot, 1, false, false, "ANGLE", "shoot at ANGLE degrees from straight up, positive to the right"},
     {"bot", ScriptOp::Bot, 1, false, false, "N", "let the bot (play --bot-style) take the next N shots"},
@@ -41,6 +42,11 @@ constexpr CommandShape kCommands[] = {
      "fail unless this scene (and state) is showing; with --status, print a status line"},
     {"quit", ScriptOp::Quit, 0, false, false, "", "end the run (the script's end does too)"},
 };
+
+// The game controller's buttons by SDL's names.
+constexpr std::string_view kPadButtons[] = {"a",          "b",         "x",           "y",            "back",
+                                            "guide",      "start",     "leftstick",   "rightstick",   "leftshoulder",
+                                            "rightshoulder", "dpup",   "dpdown",      "dpleft",       "dpright"};
 
 std::vector<std::string_view> Split(std::string_view line) {
     std::vector<std::string_view> out;
@@ -236,6 +242,9 @@ std::optional<std::vector<ScriptCommand>> Script::Parse(std::string_view text, s
             const std::string near = NearestKeyName(cmd.text);
             return fail("unknown key " + Quoted(cmd.text) + (near.empty() ? "" : " (did you mean " + Quoted(near) + "?)"));
         }
+        if (cmd.op == ScriptOp::Pad &&
+            std::find(std::begin(kPadButtons), std::end(kPadButtons), cmd.text) == std::end(kPadButtons))
+            return fail("unknown pad button " + Quoted(cmd.text) + " (a, b, x, y, start, back, dpup, dpdown, dpleft, dpright, …)");
         if (cmd.op == ScriptOp::Key) {
             // A chord's modifiers first ("Ctrl+Shift+Z"), then the key itself.
             std::string_view key = cmd.text;

@@ -169,6 +169,13 @@ bool ScriptPlayer::Run(const ScriptCommand& c, float dt) {
             if (mPhase++ > 0) return false;
             Input::KeyUp(ModifierKey(c.text));
             return true;
+        case ScriptOp::Pad:
+            // Down for one frame, up the next, like a key.
+            switch (mPhase++) {
+                case 0: Input::PadButtonDown(c.text); return true;
+                case 1: Input::PadButtonUp(c.text); return true;
+                default: return false;
+            }
         case ScriptOp::Type:
             if (mPhase++ > 0) return false;
             if (!ScriptHooks::typeText) {

@@ -16,6 +16,11 @@ class Image;
 class Button : public Component {
 public:
     bool interactable = true;
+    // Whether the arrows and the pad can move the focus here (a level's own buttons, which have
+    // keys of their own, say no).
+    bool keyFocus = true;
+    // The button the keys' focus starts on when its layer opens (else the largest one).
+    bool focusFirst = false;
     Color normalColor = Color::White();
     Color pressedColor = Color::Rgb255(200, 200, 200);
     Color disabledColor = Color::Rgb255(200, 200, 200, 128);

@@ -13,6 +13,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/ui/UiRect.h"
 
 namespace rs {
@@ -124,6 +125,7 @@ void UiSystem::CollectDraws(std::vector<DrawCommand>& out) {
             out.push_back(pop);
         }
     }
+    UiFocus::CollectDraws(out);
 }
 
 std::vector<SceneObject*> UiSystem::DrawOrder() {
@@ -213,7 +215,10 @@ void UiSystem::ProcessInput() {
         if (b) {
             b->SetPressed(false);
             Graphic* g = Raycast(p);
-            if (g && InAncestors<Button>(&g->Object()) == b) b->Click();
+            if (g && InAncestors<Button>(&g->Object()) == b) {
+                UiFocus::Clicked(*b);
+                b->Click();
+            }
         }
     }
     if (InputField* f = FocusedField()) {
@@ -221,6 +226,7 @@ void UiSystem::ProcessInput() {
         if (Input::GetKeyDown("Return")) f->EndEdit();
     }
     ScrollByWheelAndKeys(p);
+    UiFocus::Update();
 }
 
 void UiSystem::ScrollByWheelAndKeys(Vec2 p) {
@@ -245,6 +251,9 @@ void UiSystem::ScrollByWheelAndKeys(Vec2 p) {
     if (Input::GetKeyDown("End")) sv->SetNormalizedPosition(1);
 }
 
-void UiSystem::Reset() { P() = PointerState{}; }
+void UiSystem::Reset() {
+    P() = PointerState{};
+    UiFocus::Reset();
+}
 
 }  // namespace rs

@@ -1,6 +1,7 @@
 #pragma once
 // The interface layer's per-frame work: drawing every canvas in order, finding what the pointer
-// is over, and turning taps and drags into button clicks, input-field focus and scrolling.
+// is over, and turning taps and drags into button clicks, input-field focus and scrolling; the
+// keyboard's and pad's focus between buttons is UiFocus, run from here.
 // All positions here are canvas units unless named screen.
 #include <string_view>
 #include <vector>

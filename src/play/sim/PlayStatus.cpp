@@ -9,6 +9,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
+#include "platform/ui/UiFocus.h"
 #include "play/GS_Game.h"
 #include "play/GameLogic.h"
 #include "play/PlayEffects.h"
@@ -66,6 +67,8 @@ std::string StatusJson() {
     j["queue"] = Shooter::QueueCount();
     j["aim"] = GS_Game::mInstance ? GS_Game::mInstance->mKeyAim : 0.0f;
     j["shots"] = GS_Game::mInstance ? GS_Game::mInstance->mShotsFired : 0;
+    // The button the keys' focus ring is on ("" while none shows).
+    j["focus"] = UiFocus::ShownName();
     j["balls"] = (GS_Game::mInstance && GS_Game::mInstance->mMap) ? GS_Game::mInstance->mMap->GetBallCount() : 0;
     return j.dump();
 }

@@ -22,6 +22,7 @@
 #include "play/ui/GameResultAwardItemPanel.h"
 #include "play/ui/GuideOverlay.h"
 #include "play/ui/ItemBtn.h"
+#include "play/ui/KeyHints.h"
 #include "play/ui/ScoreBar.h"
 #include "play/ui/TipOf3Stars.h"
 #include "play/ui/UiWorld.h"
@@ -125,16 +126,20 @@ void BuildTopBar(SceneObject& canvas, LevelInterface& li) {
     fillImg->fillAmount = 0;
     MakeText("LevelLabel", up, At({0.5f, 0.82f}, {0, 0}, {300, 40}), "Level " + std::to_string(GlobalData::sCurLevel), 30);
 
+    // The bars' own buttons take no arrow focus: in play the arrows aim (the menu and the items
+    // have keys of their own).
     MakeButton("ShopBtn", up, At({0, 0.5f}, {70, -6}, {96, 96}), "Shop", [] { LevelButtons::OnShopBtn(); }, kGreen,
-               "UI/IconShop");
+               "UI/IconShop").keyFocus = false;
     MakeButton("ShareBtn", up, At({0, 0.5f}, {176, -6}, {96, 96}), "Share", [] { LevelButtons::OnShareBtn(); }, kButton,
-               "UI/IconShare");
+               "UI/IconShare").keyFocus = false;
 
     // The folding menu: sub-buttons drop out of the menu button's place; the last is the anchor.
     SceneObject& menuRoot = UiFactory::CreateObject("GameMenu", canvas, RectLayout::Stretch());
     auto& menu = menuRoot.Add<GameMenuBtn>();
-    MakeButton("MenuBtn", menuRoot, At({1, 1}, {-70, -86}, {96, 96}), "Menu", [&menu] { menu.ToggleSubmenu(); }, kButton,
-               "UI/IconMenu");
+    Button& menuBtn = MakeButton("MenuBtn", menuRoot, At({1, 1}, {-70, -86}, {96, 96}), "Menu",
+                                 [&menu] { menu.ToggleSubmenu(); }, kButton, "UI/IconMenu");
+    menuBtn.keyFocus = false;
+    menu.m_MenuBtn = &menuBtn;
     SceneObject* sub[4];
     sub[0] = &MakeButton("ReturnBtn", menuRoot, At({1, 1}, {-70, -446}, {96, 96}), "Back",
                          [] { LevelButtons::OnReturnBtn(); }, kButton, "UI/IconReturn")
@@ -201,6 +206,7 @@ UseItemTip& MakeTip(const std::string& name, SceneObject& parent, const RectLayo
 void BuildItemButton(SceneObject& down, const std::string& name, int itemID, std::uint16_t lockID, float x,
                      const std::string& sprite, const std::string& label, UseItemTip* tip) {
     Button& b = MakeButton(name, down, At({0, 0.5f}, {x, 0}, {110, 110}), label, {}, Color::Rgb255(120, 80, 200), sprite);
+    b.keyFocus = false;
     SceneObject& obj = b.Object();
     SceneObject& countBg = MakeImage("CountBg", obj, At({1, 0}, {-10, 14}, {46, 40}), Color::Rgb255(200, 40, 60));
     Text* count = MakeText("Count", countBg, RectLayout::Stretch(), "0", 28);
@@ -234,6 +240,7 @@ void BuildBottomBar(SceneObject& canvas, LevelInterface& li) {
     (void)laserTip;
     BuildItemButton(down, "SpinBtn", GameConst::SPIN_GAME_ID, 6, 80, "UI/ItemSpin", "Spin", &limitTip);
     BuildItemButton(down, "LaserBtn", GameConst::LASER_GAME_ID, 7, 200, "UI/ItemLaser", "Laser", &limitTip);
+    BuildKeyHints(canvas);
 }
 
 // --- result panels ----------------------------------------------------------------------------
@@ -325,8 +332,9 @@ void BuildLosePanel(SceneObject& root, GS_Result& r) {
 
     MakeButton("LoseReturnBtn", lose, At({0.5f, 0.5f}, {-150, -260}, {180, 110}), "Map", [&r] { r.OnReturnButton(); }, kButton,
                "UI/IconReturn");
+    // The keys start on Retry, not on a button that spends an item.
     MakeButton("LoseRestartBtn", lose, At({0.5f, 0.5f}, {150, -260}, {180, 110}), "Retry", [&r] { r.OnRestartButton(); },
-               kButton, "UI/IconRestart");
+               kButton, "UI/IconRestart").focusFirst = true;
     lose.SetActive(false);
 }
 
