@@ -5,6 +5,7 @@
 #include "data/StringMgr.h"
 #include "platform/Log.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputMap.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/settings/Settings.h"
 
@@ -132,10 +133,11 @@ void GuideMgr::OnCreate() {
 
 namespace {
 
-// The end of the first touch, or the release of the primary mouse button.
+// The end of the first touch, the release of the primary mouse button, or Submit or Back (Return,
+// Escape, the pad's A or B) for a player on the keys.
 bool TappedThisFrame() {
     if (Input::TouchCount() > 0 && Input::GetTouch(0).phase == TouchPhase::Ended) return true;
-    return Input::GetMouseButtonUp(0);
+    return Input::GetMouseButtonUp(0) || InputMap::GetButtonDown("Submit") || InputMap::GetButtonDown("Back");
 }
 
 }  // namespace

@@ -186,11 +186,23 @@ TEST_F(LevelPlay, LevelOneWonWithTheKeysAlone) {
         text += KeyShot(aim, a);
         aim = a;
     }
+    // Then on with the keys: the ring waits on a button of the result (keys were used), Left
+    // leads to Map, Return opens the level page on the level to play next, and Return starts it.
+    text += "wait 1\nexpect Game/Result\nkey Left\nwait 0.1\nexpect Game/Result\nkey Return\nwait 2.2\nexpect Menu/Level\n"
+            "key Return\nwait 1.8\nexpect Game\n";
     const Result r = RunProgram({"--data-dir", Path("data"), "play", "--fixed-dt", "--seed", "1", "--level", "1", "--script",
                                  Script(text), "--status"});
     ASSERT_EQ(r.status, 0) << r.out;
-    const auto lines = StatusLines(r.out);
-    ASSERT_EQ(lines.size(), aims.size() + 2) << r.out;
+    auto lines = StatusLines(r.out);
+    ASSERT_EQ(lines.size(), aims.size() + 6) << r.out;
+    const std::vector<std::string> after(lines.end() - 5, lines.end());
+    lines.resize(aims.size() + 2);
+    EXPECT_TRUE(Has(after[0], "\"focus\":\"ContinueBtn\"") || Has(after[0], "\"focus\":\"WinReturnBtn\"") ||
+                Has(after[0], "\"focus\":\"WinRestartBtn\""))
+        << after[0];
+    EXPECT_TRUE(Has(after[1], "\"focus\":\"WinReturnBtn\"")) << after[1];
+    EXPECT_TRUE(Has(after[2], "\"menu\":\"Level\"") && Has(after[2], "\"focus\":\"Level_2\"")) << after[2];
+    EXPECT_TRUE(Has(after[3], "\"scene\":\"Game\"") && Field(after[3], "level") == 2) << after[3];
     EXPECT_EQ(Field(lines[0], "shots"), 0) << lines[0];
     for (std::size_t i = 0; i < aims.size(); ++i) {
         const std::string& line = lines[i + 1];

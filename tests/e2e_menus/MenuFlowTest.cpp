@@ -189,6 +189,77 @@ TEST_F(MenuFlow, ClickingAnObjectThatIsNotThereIsAScriptErrorNamingTheLine) {
         << r.out;
 }
 
+// Pixels of the keys' focus ring's colour (its bright yellow band) in a picture, from row y0 on;
+// with `before`, only those that were not of that colour there.
+bool RingColour(const png::Image& img, std::size_t i) {
+    return img.rgba[i] > 200 && img.rgba[i + 1] > 160 && img.rgba[i + 1] < 235 && img.rgba[i + 2] < 120;
+}
+long RingPixels(const png::Image& img, int y0 = 0, const png::Image* before = nullptr) {
+    long n = 0;
+    for (std::size_t i = static_cast<std::size_t>(y0) * static_cast<std::size_t>(img.width) * 4; i + 3 < img.rgba.size(); i += 4)
+        if (RingColour(img, i) && !(before && i + 3 < before->rgba.size() && RingColour(*before, i))) ++n;
+    return n;
+}
+
+// Light pixels in the bottom rows, where the key hints are written.
+long HintPixels(const png::Image& img) {
+    long n = 0;
+    for (int y = img.height - 14; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + static_cast<std::size_t>(x)) * 4;
+            if (img.rgba[i] > 200 && img.rgba[i + 1] > 200 && img.rgba[i + 2] > 200) ++n;
+        }
+    return n;
+}
+
+TEST_F(MenuFlow, KeysAndThePadAloneLeadFromTheStartMenuIntoALevelAndBack) {
+    // A new player: Start goes straight into level 1. Each line's comment is the focus expected.
+    const std::string script =
+        "expect Menu/Start\n" + Shot("start-no-keys") +   // 0: ""
+        "wait 0.1\nkey Down\nwait 0.1\nexpect Menu/Start\n"  // 1: StartBtn (the first key shows it)
+        "key Down\nwait 0.1\nexpect Menu/Start\n"            // 2: QuitBtn
+        "key Up\nwait 0.1\nexpect Menu/Start\n" +            // 3: StartBtn
+        Shot("start-focus") +
+        "wait 0.1\nkey Return\nwait 1.8\nexpect Game\nwait 1.2\nexpect Game/Game\n"  // 4, 5: in level 1
+        "keydown Right\nwait 0.5\nkeyup Right\nkey Space\nwait 2.5\nexpect Game\n" +  // 6: one shot to the right
+        Shot("level-hints") +
+        "wait 0.1\nkey Escape\nwait 0.5\nexpect Game\n"      // 7: the level's menu, on its close button
+        "key Down\nkey Down\nkey Down\nwait 0.1\nexpect Game\n" +  // 8: ReturnBtn
+        Shot("level-menu") +
+        "wait 0.1\nkey Return\nwait 2.2\nexpect Menu/Level\n"  // 9: the level page, its guide over it
+        "wait 1.2\nkey Return\nwait 1.2\nkey Return\nwait 0.2\nexpect Menu/Level\n"  // 10: Level_1
+        "pad dpright\nwait 0.1\nexpect Menu/Level\n" +        // 11: Level_2
+        Shot("map-pad") +
+        "wait 0.1\npad b\nwait 2\nexpect Menu/Start\n";       // 12: Back is the page's return button
+    const Result r = Play(script);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto s = Statuses(r.out);
+    ASSERT_GE(s.size(), 13u) << r.out;
+    const std::vector<std::pair<std::size_t, std::string>> focus{
+        {0, ""}, {1, "StartBtn"}, {2, "QuitBtn"}, {3, "StartBtn"}, {5, ""}, {6, ""}, {7, "MenuCloseBtn"},
+        {8, "ReturnBtn"}, {10, "Level_1"}, {11, "Level_2"}};
+    for (const auto& [i, want] : focus) EXPECT_EQ(s[i].value("focus", "?"), want) << "status " << i << ": " << s[i].dump();
+    EXPECT_EQ(s[5]["level"], 1);
+    EXPECT_EQ(s[6]["shots"], 1) << "Space shot once";
+    EXPECT_NEAR(s[6]["aim"].get<double>(), 31, 1.0) << "half a second of Right at 60 degrees a second";
+    EXPECT_EQ(s[8]["shots"], 1) << "with the menu open the arrows move the focus, not the aim";
+    EXPECT_NEAR(s[8]["aim"].get<double>(), 31, 1.0);
+    EXPECT_EQ(s[9]["panels"], Json::array({"Guide"}));
+    EXPECT_EQ(s[12]["menu"], "Start");
+
+    // The ring shows only once a key was used; the hint line shows with the keys too.
+    const png::Image none = Picture("start-no-keys"), ring = Picture("start-focus");
+    // Below the turning balls of the title, where the Start button is.
+    const int buttons = none.height * 2 / 3;
+    EXPECT_GT(RingPixels(ring, buttons, &none), 400) << "a ring around Start once a key was used";
+    EXPECT_LT(HintPixels(none), 20) << "no key hint for a mouse player on the menus";
+    EXPECT_GT(HintPixels(ring), 150);
+    EXPECT_GT(HintPixels(Picture("level-hints")), 80) << "the level's key hint";
+    EXPECT_GT(RingPixels(Picture("level-menu")), 400);
+    EXPECT_GT(RingPixels(Picture("map-pad")), 400);
+    EXPECT_GT(HintPixels(Picture("map-pad")), 150);
+}
+
 TEST_F(MenuFlow, EscapeOnTheStartMenuSavesAndQuits) {
     SeedProgress(2, 1);
     Seed([] { rs::Settings::SetInt("CurLevel", 0); });  // a damaged value, put right when loaded

@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "platform/input/Input.h"
+#include "platform/input/InputMap.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/UiFactory.h"
+#include "play/ui/KeyHints.h"
 #include "play/FlyBall.h"
 #include "scenarios/ScenarioFixture.h"
 
@@ -115,4 +119,39 @@ TEST_F(KeyAimTest, AOneFrameTapOverTheInterfaceDoesNotShoot) {
 }
 
 }  // namespace
+TEST_F(KeyAimTest, WhileAPanelTakesTheFocusTheArrowsAndReturnAreNotThePlayers) {
+    StartLevel();
+    SceneObject& panel = UiFactory::CreateCanvas("Panel", 900);
+    UiFactory::CreatePanel("Dim", panel, RectLayout::Stretch(), Color::Rgb255(0, 0, 0, 150));
+    UiFactory::CreateButton("Ok", panel, RectLayout::At({0.5f, 0.5f}, {0.5f, 0.5f}, {}, {200, 80}), "OK", [] {});
+    Hold({"Right"}, 30);
+    Input::KeyDown("Space");
+    Step(1);
+    Input::KeyUp("Space");
+    EXPECT_EQ(Game()->mKeyAim, 0.0f);
+    EXPECT_EQ(Game()->mShotsFired, 0);
+    panel.Destroy();
+    Step(1);
+    Hold({"Right"}, 30);
+    EXPECT_GT(Game()->mKeyAim, 20.0f) << "the panel gone, the arrows aim again";
+}
+
+TEST(LevelKeyHint, NamesTheMappedKeysAndThePadsGlyphs) {
+    InputMap::Reset();
+    EXPECT_EQ(LevelKeyHint(InputDevice::Keyboard),
+              "\u2190/\u2192 aim  \u00b7  Shift fine  \u00b7  Space shoot  \u00b7  L laser  \u00b7  S spin  \u00b7  Esc menu");
+    EXPECT_EQ(LevelKeyHint(InputDevice::Pointer), LevelKeyHint(InputDevice::Keyboard)) << "the mouse player learns the keys";
+    EXPECT_EQ(LevelKeyHint(InputDevice::Gamepad),
+              "D-pad \u2190/\u2192 aim  \u00b7  LB fine  \u00b7  A shoot  \u00b7  X laser  \u00b7  Y spin  \u00b7  Start menu");
+    std::string error;
+    ASSERT_TRUE(InputMap::LoadText(R"({"buttons":{"Fire":{"keys":["Up"]},"Laser":{"keys":[]}},
+                                       "axes":{"Horizontal":{"positive":["E"],"negative":["Q"]}}})",
+                                   "test", error))
+        << error;
+    EXPECT_EQ(LevelKeyHint(InputDevice::Keyboard),
+              "Q/E aim  \u00b7  Shift fine  \u00b7  \u2191 shoot  \u00b7  S spin  \u00b7  Esc menu")
+        << "the hint follows the mapping; a control without keys is left out";
+    InputMap::Reset();
+}
+
 }  // namespace rs::test

@@ -7,6 +7,7 @@
 #include "platform/input/InputMap.h"
 #include "platform/loop/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/scene/LiveList.h"
 #include "platform/scene/ObjRef.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
@@ -122,6 +123,15 @@ void ScrollIntoView(Button& b) {
     if (by.x != 0 || by.y != 0) sv->ScrollBy(by);
 }
 
+// The deepest active BackHandler with an action in a layer (the canvas root's own counts).
+BackHandler* ActiveHandler(SceneObject& root) {
+    std::vector<BackHandler*> all;
+    root.GetAllInChildren<BackHandler>(all);
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if ((*it)->IsActive() && (*it)->onClose) return *it;
+    return nullptr;
+}
+
 // The canvas root of the layer on top: the highest canvas holding a focusable button or an
 // active BackHandler.
 SceneObject* TopLayer(const std::vector<Button*>& candidates) {
@@ -130,8 +140,8 @@ SceneObject* TopLayer(const std::vector<Button*>& candidates) {
         if (root && (!top || SortingOf(root) >= SortingOf(top))) top = root;
     };
     for (Button* b : candidates) consider(RootOf(&b->Object()));
-    for (SceneObject* o : UiSystem::DrawOrder())
-        if (auto* h = o->Get<BackHandler>(); h && h->IsActive()) consider(RootOf(o));
+    for (Canvas* c : LiveList<Canvas>::Items())
+        if (c->IsActive() && !c->Object().Parent() && ActiveHandler(c->Object())) consider(&c->Object());
     return top;
 }
 
@@ -145,10 +155,7 @@ bool DoBack() {
     const auto& cands = UiFocus::Candidates();
     SceneObject* top = TopLayer(cands);
     if (!top) return false;
-    BackHandler* handler = nullptr;
-    for (SceneObject* o : UiSystem::DrawOrder())
-        if (auto* h = o->Get<BackHandler>(); h && h->IsActive() && h->onClose && Inside(o, *top)) handler = h;
-    if (handler) {
+    if (BackHandler* handler = ActiveHandler(*top)) {
         const auto run = handler->onClose;
         run();
         return true;
@@ -389,7 +396,7 @@ void UiFocus::CollectDraws(std::vector<DrawCommand>& out) {
             if (const UiRect* v = sv->Object().Get<UiRect>()) r = Rect::Intersect(r, v->CanvasRect());
         if (r.w > 0 && r.h > 0) {
             const Rect p = px(r);
-            const float pulse = 0.8f + 0.2f * std::sin(static_cast<float>(Time::RealTime()) * 5.0f);
+            const float pulse = 0.925f + 0.075f * std::sin(static_cast<float>(Time::RealTime()) * 5.0f);
             DrawCommand ring;
             ring.kind = DrawKind::Geometry;
             // Dark edges around a bright band, so that it reads on light and dark plates alike,
