@@ -217,8 +217,8 @@ TEST_F(MenuFlow, KeysAndThePadAloneLeadFromTheStartMenuIntoALevelAndBack) {
     const std::string script =
         "expect Menu/Start\n" + Shot("start-no-keys") +   // 0: ""
         "wait 0.1\nkey Down\nwait 0.1\nexpect Menu/Start\n"  // 1: StartBtn (the first key shows it)
-        "key Down\nwait 0.1\nexpect Menu/Start\n"            // 2: QuitBtn
-        "key Up\nwait 0.1\nexpect Menu/Start\n" +            // 3: StartBtn
+        "key Up\nwait 0.1\nexpect Menu/Start\n"              // 2: SettingsBtn, the one button above
+        "key Down\nwait 0.1\nexpect Menu/Start\n" +          // 3: StartBtn
         Shot("start-focus") +
         "wait 0.1\nkey Return\nwait 1.8\nexpect Game\nwait 1.2\nexpect Game/Game\n"  // 4, 5: in level 1
         "keydown Right\nwait 0.5\nkeyup Right\nkey Space\nwait 2.5\nexpect Game\n" +  // 6: one shot to the right
@@ -236,7 +236,7 @@ TEST_F(MenuFlow, KeysAndThePadAloneLeadFromTheStartMenuIntoALevelAndBack) {
     const auto s = Statuses(r.out);
     ASSERT_GE(s.size(), 13u) << r.out;
     const std::vector<std::pair<std::size_t, std::string>> focus{
-        {0, ""}, {1, "StartBtn"}, {2, "QuitBtn"}, {3, "StartBtn"}, {5, ""}, {6, ""}, {7, "MenuCloseBtn"},
+        {0, ""}, {1, "StartBtn"}, {2, "SettingsBtn"}, {3, "StartBtn"}, {5, ""}, {6, ""}, {7, "MenuCloseBtn"},
         {8, "ReturnBtn"}, {10, "Level_1"}, {11, "Level_2"}};
     for (const auto& [i, want] : focus) EXPECT_EQ(s[i].value("focus", "?"), want) << "status " << i << ": " << s[i].dump();
     EXPECT_EQ(s[5]["level"], 1);
