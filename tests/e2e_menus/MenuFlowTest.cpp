@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdlib>
@@ -201,11 +202,14 @@ long RingPixels(const png::Image& img, int y0 = 0, const png::Image* before = nu
     return n;
 }
 
-// Light pixels in the bottom rows, where the key hints are written.
-long HintPixels(const png::Image& img) {
+// Light pixels in a box given as shares of the picture (from the left and from the bottom), by
+// default the top rows where the menus' key hint is written.
+long HintPixels(const png::Image& img, float x0 = 0, float y0 = 1 - 14.0f / 960, float y1 = 1) {
     long n = 0;
-    for (int y = img.height - 14; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) {
+    const int top = img.height - static_cast<int>(y1 * static_cast<float>(img.height));
+    const int bottom = img.height - static_cast<int>(y0 * static_cast<float>(img.height));
+    for (int y = std::max(0, top); y < std::min(img.height, bottom); ++y)
+        for (int x = static_cast<int>(x0 * static_cast<float>(img.width)); x < img.width; ++x) {
             const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + static_cast<std::size_t>(x)) * 4;
             if (img.rgba[i] > 200 && img.rgba[i + 1] > 200 && img.rgba[i + 2] > 200) ++n;
         }
@@ -254,7 +258,8 @@ TEST_F(MenuFlow, KeysAndThePadAloneLeadFromTheStartMenuIntoALevelAndBack) {
     EXPECT_GT(RingPixels(ring, buttons, &none), 400) << "a ring around Start once a key was used";
     EXPECT_LT(HintPixels(none), 20) << "no key hint for a mouse player on the menus";
     EXPECT_GT(HintPixels(ring), 150);
-    EXPECT_GT(HintPixels(Picture("level-hints")), 80) << "the level's key hint";
+    // The level's hint sits right of the item buttons, above the foot of the screen.
+    EXPECT_GT(HintPixels(Picture("level-hints"), 260.0f / 720, 66.0f / 1280, 128.0f / 1280), 100) << "the level's key hint";
     EXPECT_GT(RingPixels(Picture("level-menu")), 400);
     EXPECT_GT(RingPixels(Picture("map-pad")), 400);
     EXPECT_GT(HintPixels(Picture("map-pad")), 150);

@@ -415,8 +415,9 @@ void UiFocus::CollectDraws(std::vector<DrawCommand>& out) {
     if (device == InputDevice::Pointer || !HasCandidates()) return;
     const std::string hint = MenuHint(device);
     if (hint.empty()) return;
-    // A thin strip at the very foot, below the labels of the bottom buttons.
-    const Rect strip = px({0, 0, Canvas::kWidth, 26});
+    // A thin strip along the very top, above the screens' top bars (the foot may hold a banner).
+    constexpr float kStrip = 26;
+    const Rect strip = px({0, Canvas::kHeight - kStrip, Canvas::kWidth, kStrip});
     DrawCommand back;
     back.kind = DrawKind::Geometry;
     fill(back, strip, Color{0.02f, 0.06f, 0.14f, 0.65f});

@@ -11,7 +11,7 @@
 //
 // The focus is drawn as a ring once a key or the pad was used, and using the mouse hides nothing
 // (a click only moves the focus to the button clicked). While the keyboard or the pad was used
-// last and some button can take the focus, a hint line at the foot of the screen names the keys.
+// last and some button can take the focus, a hint line along the top of the screen names the keys.
 //
 // Back runs the BackHandler of the topmost layer (the highest canvas with a focusable button or
 // a handler), else presses that layer's button named like Close, Back, Return or Cancel. A press

@@ -1,5 +1,5 @@
 #pragma once
-// The level's key hint: one quiet line at the foot of the screen naming the keys of play, read
+// The level's key hint: a quiet note right of the item buttons naming the keys of play, read
 // from the key mapping (a key changed in the mapping file changes the hint), with the pad's
 // glyphs once a gamepad was used last. It gives way while a panel or the level's menu has the
 // arrows (the interface's own hint line shows then).
