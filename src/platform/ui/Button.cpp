@@ -27,12 +27,14 @@ void Button::SetPressed(bool pressed) {
 }
 
 void Button::LateUpdate(float) {
-    if (mShowsPressed != (mPressed && interactable)) ApplyLook();
+    // The look follows the press and whether the button can be pressed now.
+    if (mShowsPressed != (mPressed && interactable) || mShowsInteractable != interactable) ApplyLook();
 }
 
 void Button::ApplyLook() {
     Image* img = Target();
     mShowsPressed = mPressed && interactable;
+    mShowsInteractable = interactable;
     if (!img) return;
     if (!interactable) img->tint = disabledColor;
     else img->tint = mShowsPressed ? pressedColor : normalColor;

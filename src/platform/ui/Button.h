@@ -46,6 +46,7 @@ private:
     std::string mNormalSprite;
     bool mPressed = false;
     bool mShowsPressed = false;
+    bool mShowsInteractable = true;
 };
 
 }  // namespace rs
