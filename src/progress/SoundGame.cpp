@@ -145,6 +145,10 @@ void SoundGame::OnShow() {
 
 void SoundGame::OnHide() { Save(true); }
 
+void SoundGame::SaveOnQuit() {
+    if (mInstance && mInstance->IsActive()) mInstance->Save(true);
+}
+
 void SoundGame::Update(float dt) {
     const float turn = -(mSpeed + mSpeedDelta) * dt;
     for (const ObjRef& ref : {m_RotationTarget, m_RotationTarget_Shadow})

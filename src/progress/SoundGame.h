@@ -86,6 +86,9 @@ public:
     void Update(float dt) override;
     void OnDestroy() override;
 
+    // The game ends while the wheel is shown: it keeps the moment, as when hidden.
+    static void SaveOnQuit();
+
     static void ResetStatics() { mInstance = nullptr; }
 
 private:

@@ -198,7 +198,16 @@ TEST_F(RewardsProgram, TheWheelOnTheStartMenuCountsTheTimeAwayAndPaysItsPrizes) 
     EXPECT_TRUE(HasPanel(s[1], "ConfirmRewardPopup")) << s[1];
     EXPECT_EQ(s[1]["spins"].get<int>() + s[1]["lasers"].get<int>(), 1) << s[1];
     EXPECT_EQ(Saved([] { return rs::Settings::GetInt("SG:CurAwardCount"); }), 1);
+    EXPECT_EQ(Saved([] { return rs::Settings::GetInt("SG:CurRotationCount"); }), 2);
     EXPECT_GT(Colours(Picture("wheel")), 150u);
+    // The game ended on the start menu: the wheel kept when it was left.
+    const std::int64_t quit = Saved([] { return rs::Settings::GetInt64("SG:QuitTime"); });
+    EXPECT_GT(quit, NowMillis() - 60 * 1000);
+
+    // Play leaves the start menu: the wheel keeps that moment as the start of the time away.
+    r = Play("wait 0.3\nclick StartBtn\nwait 2\nexpect Game\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_GE(Saved([] { return rs::Settings::GetInt64("SG:QuitTime"); }), quit);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/ui/UiSystem.h"
 #include "play/GlobalObjs.h"
 #include "progress/GlobalData.h"
+#include "progress/SoundGame.h"
 #include "progress/UnlockMgr.h"
 #include "services/RemoteConfigFetch.h"
 #include "tasks/TaskMgr.h"
@@ -131,6 +132,7 @@ bool WindowSession::Close() {
     // Progress is saved when the player quits.
     if (mGame) {
         TaskMgr::SaveRunningClocks();
+        SoundGame::SaveOnQuit();
         GlobalData::Save();
     }
     bool ok = !mLostProgress;
