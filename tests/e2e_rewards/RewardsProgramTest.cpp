@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -70,16 +69,12 @@ protected:
             for (int l = 1; l <= 3; ++l) rs::Settings::SetInt("StarCnt_" + std::to_string(l), 2);
             rs::Settings::SetInt("Gem", gems);
             rs::Settings::SetString("ItemData", "1,0|2,0");
-            if (!dailyDue) rs::Settings::SetInt64("LastTimeLoginUnix", NowMillis());
-            if (!awardDue) {
-                const std::time_t t = std::time(nullptr);
-                std::tm local{};
-                localtime_r(&t, &local);
-                rs::Settings::SetInt("LastAward_Year", local.tm_year + 1900);
-                rs::Settings::SetInt("LastAward_Month", local.tm_mon + 1);
-                rs::Settings::SetInt("LastAward_Day", local.tm_mday);
-                rs::Settings::SetInt("LastAwardDayNumber", 1);
-            }
+            TodaysRewardsTaken();
+            rs::Settings::SetInt("LastAwardDayNumber", 1);
+            if (dailyDue) rs::Settings::DeleteKey("LastTimeLoginUnix");
+            if (awardDue)
+                for (const char* key : {"LastAward_Year", "LastAward_Month", "LastAward_Day", "LastAwardDayNumber"})
+                    rs::Settings::DeleteKey(key);
         });
     }
     Result Play(const std::string& script) const {
