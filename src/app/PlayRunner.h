@@ -29,6 +29,7 @@ struct PlayOptions {
     float adVideoSeconds = 5.0f;        // how long a rewarded video lasts
     std::string remoteConfig;           // a remote configuration file read at start-up
     std::optional<std::string> remoteConfigUrl;  // the https address to fetch it from (saved; "" clears)
+    std::string timeServer;             // https:// address whose "Date" gives the trusted time (else REEFSPIN_TIME_SERVER)
 };
 
 // Runs until the window closes, Escape on the title, the frame count or the script's end.

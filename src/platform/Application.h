@@ -1,7 +1,8 @@
 #pragma once
 // Application services the game asks of its host: quitting (the front end ends its loop at the
 // end of the frame), the frame rate it should keep, and the game going to the background and
-// coming back (the front end reports both; the game hears each return once).
+// coming back (the front end reports both; the game hears each return once, through the hook,
+// and may also compare the count of returns with the one it saw last).
 #include <functional>
 
 namespace rs {
@@ -17,15 +18,18 @@ public:
     static void CameBack() {
         if (!sInBackground) return;
         sInBackground = false;
+        ++sReturns;
         if (onReturnFromBackground) onReturnFromBackground();
     }
     static bool InBackground() { return sInBackground; }
+    static int ReturnsFromBackground() { return sReturns; }
     static inline std::function<void()> onReturnFromBackground;
 
     static void Reset() {
         sQuitRequested = false;
         sTargetFrameRate = 0;
         sInBackground = false;
+        sReturns = 0;
         onReturnFromBackground = nullptr;
     }
 
@@ -33,6 +37,7 @@ private:
     static inline bool sQuitRequested = false;
     static inline int sTargetFrameRate = 0;
     static inline bool sInBackground = false;
+    static inline int sReturns = 0;
 };
 
 }  // namespace rs

@@ -13,6 +13,7 @@
 #include "menus/shop/PanelShopController.h"
 #include "progress/GlobalData.h"
 #include "progress/ItemMgr.h"
+#include "progress/TimeMgr.h"
 #include "progress/UnlockMgr.h"
 #include "tasks/TaskMgr.h"
 
@@ -37,6 +38,8 @@ SceneObject& GlobalObjs::Create() {
     obj.Add<TaskMgr>();
     obj.Add<SoundMgr>();
     obj.Add<InputMgr>();
+    // The network time check starts last; without a time server it does nothing.
+    obj.Add<TimeMgr>();
     // The board plays its sounds (a fish reaching the centre, a split) through its hook.
     BoardServices::playSoundEffect = [](const std::string& name, float volume) { SoundMgr::PlaySoundEffect(name, volume); };
     // The shop, the daily login panel and the reward popup, built when first opened.

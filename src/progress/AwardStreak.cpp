@@ -9,10 +9,18 @@
 #include "progress/SaveBatch.h"
 
 namespace rs {
+namespace {
+
+DateTime LastAwardDay() {
+    DateTime last{Settings::GetInt(AwardStreak::kYear, 2000), Settings::GetInt(AwardStreak::kMonth, 1),
+                  Settings::GetInt(AwardStreak::kDay, 1)};
+    return last.IsValid() ? last : DateTime{2000, 1, 1};
+}
+
+}  // namespace
 
 void AwardStreak::Load() {
-    DateTime last{Settings::GetInt(kYear, 2000), Settings::GetInt(kMonth, 1), Settings::GetInt(kDay, 1)};
-    if (!last.IsValid()) last = DateTime{2000, 1, 1};
+    const DateTime last = LastAwardDay();
     const int saved = Settings::GetInt(kDayNumber, 0);
     const int n = std::clamp(saved, 0, kDays);
     if (n != saved) Log::Warning("AwardStreak: saved \"LastAwardDayNumber\" " + std::to_string(saved) + " read as " + std::to_string(n));
@@ -28,6 +36,11 @@ bool AwardStreak::Take() {
     const RewardDetail spins(GameEnums::Reward::SPIN, mDayNumber);
     if (!mDue || !GlobalData::CanPay(spins)) return false;
     const DateTime today = CheatResistantClock::Now();
+    // The clock may have moved to a trusted time since the dialog read the day.
+    if (today.DayNumber() <= LastAwardDay().DayNumber()) {
+        mDue = false;
+        return false;
+    }
     SaveBatch batch;
     GlobalData::AddReward(spins);
     mLasersOwed = mDayNumber;

@@ -1,7 +1,9 @@
 #pragma once
 // The daily award dialog's streak: day d of consecutive days of play pays d spin items and then
 // d laser items (d = 1 to 7, then 1 again). Days are read from the cheat-resistant clock, so
-// setting the device clock back does not make a day of the streak. Taking the award (the spins)
+// setting the device clock back does not make a day of the streak (and, with a time server,
+// setting it forward does not either: the clock then follows the server's time, and a take is
+// checked against it again). Taking the award (the spins)
 // and closing its popup (the lasers) are each paid and saved in one step: the lasers owed are
 // saved with the take, so a quit between the two pays them at the next show.
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "progress/DailyLogin.h"
 
+#include "platform/Log.h"
 #include "platform/clock/DateTime.h"
 #include "progress/GlobalData.h"
 #include "progress/RewardTable.h"
@@ -86,6 +87,14 @@ bool DailyLogin::ClaimToday() {
     for (const RewardDetail& r : rewards) GlobalData::AddReward(r);
     GlobalData::ClaimedReward();
     return true;
+}
+
+void DailyLogin::RecheckWithTrustedTime(std::int64_t nowMillis) {
+    if (!GlobalData::sHasDailyLogin) return;
+    // The claim's local date as the due check at load read it (old saves keep only that).
+    if (DateTime::FromUnixMillisLocal(nowMillis).DayNumber() > GlobalData::slastTimeDailyLogin.DayNumber()) return;
+    GlobalData::sHasDailyLogin = false;
+    Log::Info("DailyLogin: the network time shows today's reward as taken; none is due");
 }
 
 void DailyLogin::ResetStatics() { Table().Reset(); }

@@ -48,6 +48,11 @@ public:
     // Pays every reward of the current day and advances the cycle, in one save. Nothing happens
     // (false) when no reward is due - a second tap pays once - or the day cannot be paid whole.
     static bool ClaimToday();
+    // A trusted time (Unix ms) has arrived: a reward due by the device's clock that the trusted
+    // time shows as already taken today is withdrawn (a device clock set forward). A reward is
+    // never made due by it: as with a day that turns while the game runs, that waits for the
+    // next start.
+    static void RecheckWithTrustedTime(std::int64_t nowMillis);
 
     static void ResetStatics();
 };

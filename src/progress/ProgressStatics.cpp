@@ -10,6 +10,7 @@
 #include "progress/SaveBatch.h"
 #include "progress/ShopOffers.h"
 #include "progress/SoundGame.h"
+#include "progress/TimeMgr.h"
 #include "progress/UnlockMgr.h"
 
 namespace rs {
@@ -27,6 +28,7 @@ void ResetProgressStatics() {
     ShopOffers::ResetStatics();
     SoundGamePrizes::ResetStatics();
     SoundGame::ResetStatics();
+    TimeMgr::ResetStatics();
 }
 
 }  // namespace rs

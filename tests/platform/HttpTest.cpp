@@ -122,7 +122,7 @@ TEST_F(HttpTest, EveryRequestEnds) {
     reply = HttpGet(r);
     stopper.join();
     EXPECT_FALSE(reply.ok);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 3000ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
 
     // Nothing listens: refused at once.
     r = Trusting("/good");

@@ -12,6 +12,7 @@
 #include "progress/GlobalData.h"
 #include "progress/ItemMgr.h"
 #include "progress/RewardTable.h"
+#include "progress/TimeMgr.h"
 #include "support/ScratchDir.h"
 #include "progress/ProgressFixture.h"
 
@@ -230,6 +231,41 @@ TEST_F(DailyRewardsTest, AwardStreak) {
             EXPECT_EQ(Lasers() - lasers, v.paid);
         }
     }
+}
+
+TEST_F(DailyRewardsTest, ANetworkTimeUndoesADeviceClockSetForward) {
+    Load();
+    ASSERT_TRUE(DailyLogin::ClaimToday());
+    AwardStreak first;
+    first.Load();
+    ASSERT_TRUE(first.Take());
+    ASSERT_TRUE(first.PayLasers());
+    const std::int64_t realNow = time->wall + kHour;  // still the day of both claims
+    // The device clock set a day forward and the game started again: by the device, a new day.
+    time->wall += 24 * kHour;
+    CheatResistantClock::SetTimeSource(time);
+    Load();
+    ASSERT_TRUE(GlobalData::sHasDailyLogin);
+    AwardStreak streak;
+    streak.Load();
+    ASSERT_TRUE(streak.Due());
+    const int gems = GlobalData::sGem, spins = Spins(), lasers = Lasers();
+
+    // The server's time arrives: both rewards were taken today.
+    TimeMgr& net = World::Create("Time").Add<TimeMgr>();
+    net.Adopt(realNow / 1000);
+    net.Update(0.0f);
+    EXPECT_LT(std::abs(CheatResistantClock::NowMillis() - realNow), 2000);
+    EXPECT_FALSE(GlobalData::sHasDailyLogin);
+    EXPECT_FALSE(DailyLogin::ClaimToday());
+    EXPECT_FALSE(streak.Take());
+    EXPECT_EQ(GlobalData::sGem, gems);
+    EXPECT_EQ(Spins(), spins);
+    EXPECT_EQ(Lasers(), lasers);
+    // A server's time on a later day leaves a due reward due.
+    GlobalData::sHasDailyLogin = true;
+    DailyLogin::RecheckWithTrustedTime(realNow + 24 * kHour);
+    EXPECT_TRUE(GlobalData::sHasDailyLogin);
 }
 
 TEST_F(DailyRewardsTest, AwardStreakClockSetBackAndQuitBetweenTakeAndClose) {

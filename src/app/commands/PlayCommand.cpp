@@ -52,6 +52,9 @@ void AddPlayCommand(CLI::App& app, GlobalOptions& options) {
         ->check(CLI::IsMember({"zones", "routes"}));
     cmd->add_option("--maps", gMaps, "Play a level's map from this folder (<N>.bytes) when it is there")
         ->check(CLI::ExistingDirectory);
+    cmd->add_option("--time-server", o.timeServer,
+                    "Read the trusted time from the Date header of this https:// address (default: "
+                    "$REEFSPIN_TIME_SERVER; none: no network is used and the daily rewards follow the game's own clock)");
     cmd->add_flag("--colour-blind,--color-blind", o.colorBlind,
                   "Draw a symbol on every colour's balls (saved; the C key toggles it while playing)");
     cmd->add_option("--ads", o.ads, "Adverts on or off, for this and later runs (saved)")->check(CLI::IsMember({"on", "off"}));

@@ -1,6 +1,6 @@
 #pragma once
 // The checks `reefspin play` makes before it opens anything: the script parses, the bot names
-// are known, the first scene exists. A failure is printed and gives the exit status 2.
+// are known, the first scene exists, the time server is an https:// address (and is set). A failure is printed and gives the exit status 2.
 #include <optional>
 #include <string>
 #include <vector>

@@ -30,6 +30,7 @@ struct State {
     std::int64_t anchorTime = 0;  // Unix ms at the anchor
     std::int64_t anchorMono = 0;  // monotonic ms at the anchor
     std::int64_t lastReported = 0;
+    bool trusted = false;
 };
 
 State& S() {
@@ -56,7 +57,9 @@ std::int64_t CheatResistantClock::NowMillis() {
         s.anchored = true;
     }
     std::int64_t elapsed = std::max<std::int64_t>(0, src.MonotonicMillis() - s.anchorMono);
-    std::int64_t now = std::max({s.anchorTime + elapsed, s.lastReported, stored});
+    // A trusted anchor is followed even below a time seen before.
+    std::int64_t now = s.trusted ? std::max(s.anchorTime + elapsed, s.lastReported)
+                                 : std::max({s.anchorTime + elapsed, s.lastReported, stored});
     s.lastReported = now;
     if (now != stored) Settings::SetInt64(kLastSeenKey, now);
     return now;
@@ -64,11 +67,29 @@ std::int64_t CheatResistantClock::NowMillis() {
 
 DateTime CheatResistantClock::Now() { return DateTime::FromUnixMillisLocal(NowMillis()); }
 
+void CheatResistantClock::SetTrusted(std::int64_t unixMillis) {
+    auto& s = S();
+    constexpr std::int64_t kJitterMillis = 2000;
+    if (s.trusted) {
+        const std::int64_t current = NowMillis();
+        if (unixMillis <= current && current - unixMillis < kJitterMillis) return;
+    }
+    s.anchorTime = unixMillis;
+    s.anchorMono = Source().MonotonicMillis();
+    s.lastReported = unixMillis;
+    s.anchored = true;
+    s.trusted = true;
+    Settings::SetInt64(kLastSeenKey, unixMillis);
+}
+
+bool CheatResistantClock::IsTrusted() { return S().trusted; }
+
 void CheatResistantClock::SetTimeSource(std::shared_ptr<ITimeSource> source) {
     auto& s = S();
     s.source = std::move(source);
     s.anchored = false;
     s.lastReported = 0;
+    s.trusted = false;
 }
 
 void CheatResistantClock::ResetStatics() {

@@ -7,6 +7,10 @@
 #include <memory>
 #include <mutex>
 
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/socket.h>
+
 #include <curl/curl.h>
 
 namespace rs {
@@ -45,9 +49,33 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto* stop = static_cast<const std::atomic<bool>*>(user);
-    return stop && stop->load(std::memory_order_acquire) ? 1 : 0;
+// Runs the transfer, looking at the stop flag every few tens of milliseconds.
+CURLcode Perform(CURL* c, const std::atomic<bool>* stop) {
+    if (!stop) return curl_easy_perform(c);
+    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), &curl_multi_cleanup);
+    if (!multi || curl_multi_add_handle(multi.get(), c) != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    for (;;) {
+        if (stop->load(std::memory_order_acquire)) break;
+        int running = 0;
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) {
+            int left = 0;
+            result = CURLE_RECV_ERROR;
+            while (CURLMsg* m = curl_multi_info_read(multi.get(), &left))
+                if (m->msg == CURLMSG_DONE) result = m->data.result;
+            break;
+        }
+        if (curl_multi_poll(multi.get(), nullptr, 0, 50, nullptr) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+    }
+    curl_multi_remove_handle(multi.get(), c);
+    return result;
 }
 
 void GlobalInit() {
@@ -115,10 +143,7 @@ HttpReply HttpGet(const HttpRequest& request) {
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(request.stop));
-    CURLcode rc = curl_easy_perform(c);
+    CURLcode rc = Perform(c, request.stop);
     if (rc != CURLE_OK) {
         reply.headers.clear();
         reply.body.clear();
@@ -133,6 +158,35 @@ HttpReply HttpGet(const HttpRequest& request) {
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply.status);
     reply.ok = true;
     return reply;
+}
+
+std::string UrlHost(std::string_view url) {
+    const auto scheme = url.find("://");
+    if (scheme == std::string_view::npos) return {};
+    std::string_view rest = url.substr(scheme + 3);
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    if (auto at = rest.rfind('@'); at != std::string_view::npos) rest.remove_prefix(at + 1);
+    if (rest.starts_with('[')) {
+        auto close = rest.find(']');
+        return close == std::string_view::npos ? std::string() : std::string(rest.substr(1, close - 1));
+    }
+    return std::string(rest.substr(0, rest.find(':')));
+}
+
+bool NetworkReachable(std::string_view url) {
+    const std::string host = UrlHost(url);
+    const bool loopbackHost = SameNoCase(host, "localhost") || host == "::1" || host.starts_with("127.");
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return false;
+    bool reachable = false;
+    for (const ifaddrs* i = list; i && !reachable; i = i->ifa_next) {
+        if (!i->ifa_addr || (i->ifa_addr->sa_family != AF_INET && i->ifa_addr->sa_family != AF_INET6)) continue;
+        if (!(i->ifa_flags & IFF_UP)) continue;
+        const bool loopback = (i->ifa_flags & IFF_LOOPBACK) != 0;
+        reachable = loopbackHost ? loopback : (!loopback && (i->ifa_flags & IFF_RUNNING));
+    }
+    freeifaddrs(list);
+    return reachable;
 }
 
 }  // namespace rs

@@ -9,7 +9,7 @@
 //   environment variable REEFSPIN_CA_FILE (so tests can trust a certificate they made).
 // - Every request ends: a connect time-out and a total time-out bound it, a body larger than
 //   maxBodyBytes fails it, and a stop flag that another thread sets ends a request in progress
-//   within about a second.
+//   within about 50 ms.
 // - Any thread may call HttpGet; calls share nothing. It never throws.
 // - libcurl is used here and nowhere else.
 #include <atomic>
@@ -54,5 +54,12 @@ bool IsHttpsUrl(std::string_view url);
 // Header names and other protocol words: equal without regard to ASCII case.
 bool SameNoCase(std::string_view a, std::string_view b);
 HttpReply HttpGet(const HttpRequest& request);
+
+// Whether the device has a network that could carry a request to that address: a loopback
+// interface that is up for a loopback host (127.x.x.x, ::1, localhost), otherwise any other
+// interface that is up and running with an address. Cheap; sends nothing.
+bool NetworkReachable(std::string_view url);
+// The host of an http(s) address, without port or brackets; empty when there is none.
+std::string UrlHost(std::string_view url);
 
 }  // namespace rs
