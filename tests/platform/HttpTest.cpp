@@ -101,6 +101,19 @@ TEST_F(HttpTest, OnlyHttpsAddressesAreFetched) {
     EXPECT_EQ(server->Requests("/good"), before);
 }
 
+TEST(HttpAddress, HostAndReachability) {
+    const std::pair<const char*, const char*> hosts[] = {
+        {"https://example.org/", "example.org"},      {"https://example.org:8443/x?y", "example.org"},
+        {"https://user:pw@example.org/", "example.org"}, {"https://[::1]:8443/", "::1"},
+        {"https://127.0.0.1", "127.0.0.1"},           {"no scheme", ""},
+        {"https://[::1/", ""},
+    };
+    for (const auto& [url, host] : hosts) EXPECT_EQ(UrlHost(url), host) << url;
+    // The test's own server is on the loopback interface, which is up wherever tests run.
+    EXPECT_TRUE(NetworkReachable("https://127.0.0.1:8443/"));
+    EXPECT_TRUE(NetworkReachable("https://localhost/"));
+}
+
 TEST_F(HttpTest, EveryRequestEnds) {
     // A server that never answers: the total time-out ends the request.
     HttpRequest r = Trusting("/hang");
