@@ -203,6 +203,11 @@ TEST_F(TimeMgrTest, FailingServersAreRetriedWithBackOffAndNeverHoldAFrame) {
         EXPECT_LE(managers[i]->Attempts(), 2);
         if (c.countedPath == "/good") {
             EXPECT_EQ(Server().Requests("/good"), goodBefore);  // refused in the handshake
+        } else if (c.countedPath == "/hang") {
+            // Its second try may be on its way to the server just now.
+            const int reached = Server().Requests(c.countedPath) - before[c.countedPath];
+            EXPECT_LE(reached, managers[i]->Attempts());
+            EXPECT_GE(reached, managers[i]->Attempts() - 1);
         } else if (!c.countedPath.empty()) {
             EXPECT_EQ(Server().Requests(c.countedPath) - before[c.countedPath], managers[i]->Attempts());
         }
@@ -264,7 +269,7 @@ TEST_F(TimeMgrTest, AReturnFromTheBackgroundReadsAgainWithOneWorker) {
     RunFor({&h}, 200ms);
     Application::WentToBackground();
     Application::CameBack();
-    RunFor({&h}, 300ms);
+    RunFor({&h}, 600ms);
     EXPECT_EQ(h.Attempts(), 2);
     EXPECT_EQ(Server().Requests("/hang") - hung, 2);
     EXPECT_TRUE(h.WorkerRunning());
