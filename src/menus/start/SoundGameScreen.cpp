@@ -55,6 +55,12 @@ public:
     const SoundGame* wheel = nullptr;
     bool shadow = false;
 
+    // The wheel is drawn at its angle rounded to whole steps of 2 degrees, as turned pictures
+    // are: at its slow turn it is drawn again a few times a second, not every frame (its
+    // triangles are the dearest thing on the start menu for the software renderer).
+    void Update(float) override { shownTurn = ShownTurn(); }
+    void OnShow() override { shownTurn = ShownTurn(); }
+
     void Collect(const Rect& px, float, std::vector<DrawCommand>& out) const override {
         const Vec2 c{px.x + px.w * 0.5f, px.y + px.h * 0.5f};
         const float r = std::min(px.w, px.h) * 0.5f;
@@ -67,7 +73,7 @@ public:
         }
         const int n = wheel ? std::max<int>(1, static_cast<int>(wheel->m_ProductionItemIDs.size())) : 1;
         // The object's angle turns anticlockwise; the screen's angles run clockwise.
-        const float turn = -Object().LocalEuler().z;
+        const float turn = shownTurn;
         const float step = 360.0f / static_cast<float>(n);
         for (int i = 0; i < n; ++i) {
             Color col = kSegments[i % 4];
@@ -108,6 +114,11 @@ public:
             out.push_back(std::move(icon));
         }
     }
+
+private:
+    static constexpr float kTurnStep = 2.0f;
+    float ShownTurn() const { return std::round(-Object().LocalEuler().z / kTurnStep) * kTurnStep; }
+    float shownTurn = 0;
 };
 
 // The fixed pointer above the wheel.

@@ -1,5 +1,7 @@
 #include "menus/ui/ReefLife.h"
 
+#include "menus/ui/DecorationPace.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -29,31 +31,37 @@ public:
     struct Bubble {
         UiRect* rect;
         float speed, phase, baseX;
+        Vec2 at;
     };
     struct RingBall {
         UiRect* rect;
         float radius, angle;
+        Vec2 at;
     };
     std::vector<Bubble> bubbles;
     std::vector<RingBall> ring;
     Vec2 centre;
     float time = 0;
+    DecorationPace pace;
 
     void Update(float dt) override {
         time += dt;
         for (Bubble& b : bubbles) {
-            b.rect->anchoredPosition.y += b.speed * dt;
-            b.rect->anchoredPosition.x = b.baseX + 10.0f * std::sin(time * 1.7f + b.phase);
-            if (b.rect->anchoredPosition.y > 1320) {
-                b.rect->anchoredPosition.y = Random::Range(-80.0f, -20.0f);
+            b.at.y += b.speed * dt;
+            b.at.x = b.baseX + 10.0f * std::sin(time * 1.7f + b.phase);
+            if (b.at.y > 1320) {
+                b.at.y = Random::Range(-80.0f, -20.0f);
                 b.baseX = Random::Range(20.0f, 700.0f);
             }
         }
         for (RingBall& r : ring) {
             r.angle += dt * (r.radius > 150 ? 14.0f : -22.0f);
             const float a = r.angle * 3.14159265f / 180.0f;
-            r.rect->anchoredPosition = {centre.x + r.radius * std::cos(a), centre.y + r.radius * std::sin(a)};
+            r.at = {centre.x + r.radius * std::cos(a), centre.y + r.radius * std::sin(a)};
         }
+        if (!pace.Due()) return;
+        for (Bubble& b : bubbles) b.rect->anchoredPosition = b.at;
+        for (RingBall& r : ring) r.rect->anchoredPosition = r.at;
     }
 };
 
@@ -81,7 +89,8 @@ void Add(SceneObject& canvas, Vec2 ringCentre, float scale) {
         const float x = Random::Range(20.0f, 700.0f);
         Image& b = Disc("Bubble", canvas, RectLayout::At({0, 0}, {0.5f, 0.5f}, {x, Random::Range(0.0f, 1280.0f)}, {size, size}),
                         Color{0.85f, 0.97f, 1.0f, 0.45f});
-        life.bubbles.push_back({b.Object().Get<UiRect>(), Random::Range(40.0f, 110.0f), Random::Range(0.0f, 6.28f), x});
+        UiRect* rect = b.Object().Get<UiRect>();
+        life.bubbles.push_back({rect, Random::Range(40.0f, 110.0f), Random::Range(0.0f, 6.28f), x, rect->anchoredPosition});
     }
     Image& centre = Disc("Centre", canvas, RectLayout::At({0, 0}, {0.5f, 0.5f}, ringCentre, {190 * scale, 190 * scale}),
                          Color::Rgb255(255, 214, 120, 240));
@@ -96,7 +105,8 @@ void Add(SceneObject& canvas, Vec2 ringCentre, float scale) {
                 // A glint up and to the left makes a disc read as a ball.
                 Disc("Glint", img.Object(), RectLayout::At({0.34f, 0.68f}, {0.5f, 0.5f}, {}, {26 * scale, 26 * scale}), Color{1, 1, 1, 0.75f});
             }
-            life.ring.push_back({img.Object().Get<UiRect>(), radius, 360.0f * static_cast<float>(i) / static_cast<float>(count)});
+            UiRect* rect = img.Object().Get<UiRect>();
+            life.ring.push_back({rect, radius, 360.0f * static_cast<float>(i) / static_cast<float>(count), rect->anchoredPosition});
         }
     }
 }

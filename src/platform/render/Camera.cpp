@@ -16,11 +16,9 @@ void Camera::SetScreenSize(Vec2 pixels) {
     if (pixels.x < 1 || pixels.y < 1) return;
     gScreen = pixels;
     // Touches arrive in screen pixels, so each camera measures with the real screen once there is one.
-    for (SceneObject* o : World::AllObjects()) {
-        if (Camera* c = o->Get<Camera>()) {
-            c->pixelWidth = pixels.x;
-            c->pixelHeight = pixels.y;
-        }
+    for (Camera* c : LiveList<Camera>::Items()) {
+        c->pixelWidth = pixels.x;
+        c->pixelHeight = pixels.y;
     }
 }
 void Camera::Reset() { gScreen = {540, 960}; }

@@ -28,7 +28,29 @@ struct Hasher {
     }
 };
 
-std::uint64_t HashOf(const DrawCommand& c, const SDL_Rect& clip) {
+// A sprite the software renderer draws from a ready-made copy lands on whole pixels, turned by
+// whole steps: what it shows is its copy and that pixel place, and a move of a fraction of a pixel
+// (a slowly turning cluster) changes nothing to draw again.
+bool HashDrawnPixels(Hasher& h, const DrawCommand& c) {
+    const int w = static_cast<int>(std::lround(c.size.x)), hh = static_cast<int>(std::lround(c.size.y));
+    if (w <= 0 || hh <= 0 || w > 512 || hh > 512) return false;
+    h.I(w);
+    h.I(hh);
+    const bool turned = std::fabs(c.angle) >= 0.01f || c.flipX;
+    if (!turned) {
+        h.I(std::lround(c.center.x - static_cast<float>(w) * 0.5f));
+        h.I(std::lround(c.center.y - static_cast<float>(hh) * 0.5f));
+        return true;
+    }
+    const TurnedCopy t = TurnedCopyOf(w, hh, c.angle);
+    h.I(t.bucket);
+    h.I(c.flipX);
+    h.I(std::lround(c.center.x - static_cast<float>(t.w) * 0.5f));
+    h.I(std::lround(c.center.y - static_cast<float>(t.h) * 0.5f));
+    return true;
+}
+
+std::uint64_t HashOf(const DrawCommand& c, const SDL_Rect& clip, bool software) {
     Hasher h;
     h.I(static_cast<int>(c.kind));
     h.S(c.image);
@@ -36,6 +58,7 @@ std::uint64_t HashOf(const DrawCommand& c, const SDL_Rect& clip) {
     h.Bytes(&clip, sizeof clip);
     switch (c.kind) {
         case DrawKind::Sprite:
+            if (software && HashDrawnPixels(h, c)) break;
             h.F(c.center.x);
             h.F(c.center.y);
             h.F(c.size.x);
@@ -152,7 +175,7 @@ void SdlRenderBackend::Impl::Collect(const DrawCommand& c) {
     e.box = Intersect(box, clip);
     if (Empty(e.box)) return;
     e.opaque = Empty(e.opaque) ? SDL_Rect{0, 0, 0, 0} : Intersect(e.opaque, clip);
-    e.hash = HashOf(c, clip);
+    e.hash = HashOf(c, clip, software);
     e.cmd = c;
     cur.push_back(std::move(e));
 }
@@ -191,21 +214,26 @@ void SdlRenderBackend::Impl::Unstable(std::vector<char>& oldStable, std::vector<
     }
 }
 
-// Joins rectangles that overlap or nearly touch, so few passes cover the damage.
+// Joins rectangles whose union adds few pixels to what they cover (a sprite's old and new place,
+// neighbours), so few passes cover the damage; changes scattered over a still screen (bubbles
+// rising all over it) stay apart rather than growing into one pass over everything between.
 void SdlRenderBackend::Impl::Merge(std::vector<SDL_Rect>& rects) {
+    constexpr long long kJoinWaste = 2048;  // pixels a pass is worth
+    // A grown rectangle is tried against all the others again; passes repeat until none joins.
     bool merged = true;
     while (merged) {
         merged = false;
-        for (std::size_t i = 0; i < rects.size() && !merged; ++i)
+        for (std::size_t i = 0; i < rects.size(); ++i)
             for (std::size_t j = i + 1; j < rects.size(); ++j) {
                 SDL_Rect u;
                 SDL_UnionRect(&rects[i], &rects[j], &u);
-                if (Area(u) <= (Area(rects[i]) + Area(rects[j])) * 5 / 4 + 4096) {
-                    rects[i] = u;
-                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
-                    merged = true;
-                    break;
-                }
+                const long long covered = Area(rects[i]) + Area(rects[j]) - Area(Intersect(rects[i], rects[j]));
+                if (Area(u) - covered > kJoinWaste) continue;
+                rects[i] = u;
+                rects[j] = rects.back();
+                rects.pop_back();
+                merged = true;
+                j = i;  // the loop's ++j starts again after i
             }
     }
     // Too many passes: join the pairs that waste the least area until few are left.

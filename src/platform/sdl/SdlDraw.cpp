@@ -28,9 +28,10 @@ void SdlRenderBackend::Impl::DrawSprite(const DrawCommand& c) {
             if (SDL_Texture* rt = Turned(c.image, t, w, h, c.angle, c.flipX, bw, bh)) {
                 SDL_SetTextureColorMod(rt, col.r, col.g, col.b);
                 SDL_SetTextureAlphaMod(rt, col.a);
-                const SDL_FRect dst{c.center.x - static_cast<float>(bw) * 0.5f, c.center.y - static_cast<float>(bh) * 0.5f,
-                                    static_cast<float>(bw), static_cast<float>(bh)};
-                SDL_RenderCopyF(renderer, rt, nullptr, &dst);
+                // On whole pixels, as damage tracking reckons it (SdlDamage.cpp).
+                const SDL_Rect dst{static_cast<int>(std::lround(c.center.x - static_cast<float>(bw) * 0.5f)),
+                                   static_cast<int>(std::lround(c.center.y - static_cast<float>(bh) * 0.5f)), bw, bh};
+                SDL_RenderCopy(renderer, rt, nullptr, &dst);
                 return;
             }
         }

@@ -92,11 +92,11 @@ SDL_Texture* SdlRenderBackend::Impl::Scaled(const std::string& name, int w, int 
 }
 
 SDL_Texture* SdlRenderBackend::Impl::Turned(const std::string& name, SDL_Texture* src, int w, int h, float angle, bool flip, int& bw, int& bh) {
-    const int bucket = ((static_cast<int>(std::lround(angle / kTurnStep)) % 180) + 180) % 180;
-    const float a = static_cast<float>(bucket) * kTurnStep;
-    const float rad = a * 3.14159265f / 180.0f;
-    bw = static_cast<int>(std::ceil(std::fabs(w * std::cos(rad)) + std::fabs(h * std::sin(rad)))) + 2;
-    bh = static_cast<int>(std::ceil(std::fabs(w * std::sin(rad)) + std::fabs(h * std::cos(rad)))) + 2;
+    const TurnedCopy tc = TurnedCopyOf(w, h, angle);
+    const int bucket = tc.bucket;
+    const float a = tc.angle;
+    bw = tc.w;
+    bh = tc.h;
     const std::string key = name + "@" + std::to_string(w) + "x" + std::to_string(h) + "r" + std::to_string(bucket) + (flip ? "f" : "");
     if (const auto* hit = copies.Find(key)) return *hit;
     if (!WantCopy(bw, bh)) return nullptr;

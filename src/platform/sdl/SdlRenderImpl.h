@@ -26,6 +26,22 @@ inline SDL_Color ToSdl(Color c) {
     return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 
+// A picture of w x h turned by `angle` degrees, as the software renderer's turned copies make
+// it: at the nearest whole step (bucket) of kTurnStep degrees, in a w x h box with a border.
+inline constexpr float kTurnStep = 2.0f;
+struct TurnedCopy {
+    int bucket, w, h;
+    float angle;
+};
+inline TurnedCopy TurnedCopyOf(int w, int h, float angle) {
+    const int bucket = ((static_cast<int>(std::lround(angle / kTurnStep)) % 180) + 180) % 180;
+    const float a = static_cast<float>(bucket) * kTurnStep;
+    const float rad = a * 3.14159265f / 180.0f;
+    const int bw = static_cast<int>(std::ceil(std::fabs(static_cast<float>(w) * std::cos(rad)) + std::fabs(static_cast<float>(h) * std::sin(rad)))) + 2;
+    const int bh = static_cast<int>(std::ceil(std::fabs(static_cast<float>(w) * std::sin(rad)) + std::fabs(static_cast<float>(h) * std::cos(rad)))) + 2;
+    return {bucket, bw, bh, a};
+}
+
 struct TextTex {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
@@ -131,8 +147,6 @@ struct SdlRenderBackend::Impl {
     // Tint copies per picture and size: a picture whose tint keeps changing (a fade) gets none.
     std::unordered_map<std::string, int> tintVariants;
     static constexpr int kMaxTintVariants = 12;
-    // Turned copies are made at angles rounded to this many degrees.
-    static constexpr float kTurnStep = 2.0f;
     void ClearCopies();
     // Hands memory of let-go copies back to the system once enough has gone (called now and then).
     static constexpr std::uint64_t kGiveBackBytes = 4u * 1024 * 1024;

@@ -1,0 +1,94 @@
+// Drawing only what changed gives the same pixels as drawing every frame whole: scattered small
+// changes, moving and fading quads, pictures turning and drifting by fractions of a pixel, a
+// background, over many frames.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/render/DrawCommand.h"
+#include "platform/sdl/SdlRenderBackend.h"
+
+namespace rs::test {
+namespace {
+
+DrawCommand Quad(float x, float y, float w, float h, Color c) {
+    DrawCommand d;
+    d.kind = DrawKind::Geometry;
+    d.vertices = {{{x, y}, c, {0, 0}}, {{x + w, y}, c, {1, 0}}, {{x + w, y + h}, c, {1, 1}}, {{x, y + h}, c, {0, 1}}};
+    d.indices = {0, 1, 2, 0, 2, 3};
+    return d;
+}
+
+std::string Pixels(sdl::SdlRenderBackend& b, const std::filesystem::path& file) {
+    EXPECT_TRUE(b.SaveScreenshot(file.string()));
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct Bubble {
+    float x, y, size, speed;
+    Color color;
+};
+
+TEST(DamageTracking, DrawsTheSamePixelsAsWholeFrames) {
+    auto tracked = sdl::SdlRenderBackend::CreateSoftware(240, 180);
+    auto whole = sdl::SdlRenderBackend::CreateSoftware(240, 180);
+    ASSERT_TRUE(tracked && whole);
+    tracked->SetDamageTracking(true);
+    const auto dir = std::filesystem::temp_directory_path() / ("reefspin-damage-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(0, 1);
+    std::vector<Bubble> bubbles;
+    for (int i = 0; i < 14; ++i)
+        bubbles.push_back({u(rng) * 240, u(rng) * 180, 4 + u(rng) * 14, 0.3f + u(rng) * 2.5f, Color{u(rng), u(rng), u(rng), 0.3f + 0.7f * u(rng)}});
+    for (int frame = 0; frame < 60; ++frame) {
+        std::vector<DrawCommand> cmds{Quad(0, 0, 240, 180, Color::Rgb255(20, 60, 110)), Quad(30, 40, 90, 60, Color{1, 1, 1, 0.25f})};
+        for (std::size_t i = 0; i < bubbles.size(); ++i) {
+            Bubble& b = bubbles[i];
+            // Most rise every frame, some only now and then, one fades in and out.
+            if (i % 3 != 0 || frame % 7 == 0) b.y -= b.speed;
+            if (b.y < -20) b.y = 190;
+            Color c = b.color;
+            if (i == 5) c.a = 0.5f + 0.5f * std::sin(static_cast<float>(frame) * 0.4f);
+            cmds.push_back(Quad(b.x, b.y, b.size, b.size, c));
+        }
+        // Pictures turning and drifting by fractions of a pixel, as a slow cluster does.
+        for (int k = 0; k < 6; ++k) {
+            DrawCommand d;
+            d.kind = DrawKind::Sprite;
+            d.image = kImageSoftDisc;
+            d.center = {40.0f + 30.0f * static_cast<float>(k) + 0.13f * static_cast<float>(frame), 140.0f - 0.07f * static_cast<float>(frame * k)};
+            d.size = {20.0f + static_cast<float>(k), 16.0f + 0.3f * static_cast<float>(k)};
+            d.angle = k == 0 ? 0.0f : 10.0f * static_cast<float>(k) + 0.35f * static_cast<float>(frame);
+            d.flipX = k == 3;
+            d.color = Color{1, 0.8f, 0.5f, k == 4 ? 0.6f : 1.0f};
+            cmds.push_back(d);
+        }
+        for (sdl::SdlRenderBackend* b : {tracked.get(), whole.get()}) {
+            b->Begin(Color::Rgb255(0, 0, 0));
+            for (const DrawCommand& c : cmds) b->Draw(c);
+            b->End();
+        }
+        SCOPED_TRACE(frame);
+        if (frame > 0) {
+            EXPECT_NE(tracked->LastFrameKind(), sdl::SdlRenderBackend::FrameKind::Full);
+        }
+        ASSERT_EQ(Pixels(*tracked, dir / "tracked.png"), Pixels(*whole, dir / "whole.png"));
+    }
+    std::filesystem::remove_all(dir);
+    tracked.reset();
+    whole.reset();
+}
+
+}  // namespace
+}  // namespace rs::test
