@@ -4,7 +4,8 @@ measured, beside a peer game's (Frozen Bubble, Debian package frozen-bubble) und
 
     tools/measure/measure.py [--build build/release] [--seconds 10] [--no-peer] [--only NAME,...]
 
-Processor time is read from /proc (user + system ticks over a window of wall time), memory is
+Processor time is the process's own (user + system ticks from /proc over a window of wall time,
+the median of a few runs), so that other work on a shared machine changes it little; memory is
 the peak resident size (VmHWM). Every run uses a fresh data folder; nothing touches the player's
 progress. Needs Xvfb; xdotool for the peer.
 """
@@ -12,6 +13,7 @@ import argparse
 import json
 import os
 import re
+import resource
 import shutil
 import signal
 import statistics
@@ -99,21 +101,29 @@ def shots_script(seconds, lead):
     return "\n".join(lines) + "\n"
 
 
-def measure_screens(build, display, seconds):
-    """Processor share and peak memory of each screen that sits idle, and of a level in play."""
+def measure_screens(build, display, seconds, repeats):
+    """Processor share (median of `repeats` runs) and peak memory of each screen that sits idle,
+    and of a level in play. The result screen is measured once its win effects are over: the bot
+    shoots, the script waits on the result."""
     screens = {
         "start menu (idle)": (["--frames", "0"], None, 4.0),
         "level 1 waiting for the shot": (["--level", "1"], None, 5.0),
         "level 1, a shot every second": (["--level", "1"], shots_script(seconds, 3), 3.5),
-        "result screen after the bot's win": (["--level", "1", "--bot", "greedy"], None, 25.0),
+        "result screen after the bot's win": (["--level", "1", "--seed", "1"], "bot 300\nwait 600\n", 40.0),
     }
     out = {}
     for name, (args, script, warmup) in screens.items():
-        g = Game(build, display, args, script)
-        try:
-            out[name] = cpu_share(g.proc, warmup, seconds)
-        finally:
-            g.close()
+        shares, peaks = [], []
+        for _ in range(repeats):
+            g = Game(build, display, args, script)
+            try:
+                share, peak = cpu_share(g.proc, warmup, seconds)
+            finally:
+                g.close()
+            if share is not None:
+                shares.append(share)
+                peaks.append(peak)
+        out[name] = (statistics.median(shares), max(peaks)) if shares else (None, None)
     return out
 
 
@@ -171,44 +181,72 @@ def measure_first_frame(build, display, runs=10):
     return statistics.median(times) * 1000
 
 
-def measure_levels_memory(build, display, levels=10, frames=3600):
-    """Peak memory of each of the first levels played by the bot to its end, result screen included."""
+def ten_levels_script(levels):
+    """The bot plays a level, the result screen shows for a while, "Next" opens the next level;
+    taps close the guides a level may open first (a tap with none open is one more shot)."""
+    one = ("wait 2.5\ntap 360 700\nwait 1.2\ntap 360 700\nwait 1.2\ntap 360 700\nwait 1\n"
+           "bot 300\nwait 7\nexpect Game\ntap 360 390\nwait 1\n")
+    return one * levels + "expect Game\n"
+
+
+def measure_levels_memory(build, display, levels=10):
+    """Peak memory over levels played in a row by the bot in one run, result screens included:
+    the peak so far as each result screen is left, and the level it was."""
+    data = tempfile.mkdtemp(prefix="reefspin-measure-")
+    script = os.path.join(data, "measure.script")
+    with open(script, "w") as f:
+        f.write(ten_levels_script(levels))
+    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+    env.pop("SDL_VIDEODRIVER", None)
+    cmd = [os.path.join(build, "reefspin"), "--data-dir", data, "play", "--level", "1", "--seed", "1", "--status",
+           "--script", script]
+    proc = subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     peaks = []
-    for level in range(1, levels + 1):
-        g = Game(build, display, ["--level", str(level), "--bot", "greedy", "--frames", str(frames)])
-        peak = 0.0
-        try:
-            while g.proc.poll() is None:
-                peak = max(peak, peak_rss_mb(g.proc.pid))
-                time.sleep(0.25)
-        except FileNotFoundError:
-            pass
-        finally:
-            g.close()
-        peaks.append(peak)
+    try:
+        for line in proc.stdout:
+            m = re.search(r'"currentLevel":(\d+)', line)
+            if m and proc.poll() is None:
+                try:
+                    peaks.append((int(m.group(1)), peak_rss_mb(proc.pid)))
+                except FileNotFoundError:
+                    break
+        proc.wait(30)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+        shutil.rmtree(data, ignore_errors=True)
     return peaks
 
 
-def measure_headless(build):
-    """Speed of `sim` against real time (scripted aims, and the greedy bot), start-up left out."""
+def measure_headless(build, repeats=3):
+    """Speed of `sim` against real time (scripted aims, and the greedy bot) in processor time
+    (user + system, best of `repeats`), its start-up left out: each level's run less a run of the
+    same level that stops after one shot, frames and time alike."""
     exe = os.path.join(build, "reefspin")
 
     def timed(args):
-        t0 = time.monotonic()
-        r = subprocess.run([exe, "sim", *args], capture_output=True, text=True)
-        m = re.search(r"frames (\d+)", r.stdout)
-        return time.monotonic() - t0, int(m.group(1)) if m else 0
+        best, frames = None, 0
+        for _ in range(repeats):
+            r0 = resource.getrusage(resource.RUSAGE_CHILDREN)
+            r = subprocess.run([exe, "sim", *args], capture_output=True, text=True)
+            r1 = resource.getrusage(resource.RUSAGE_CHILDREN)
+            cpu = (r1.ru_utime - r0.ru_utime) + (r1.ru_stime - r0.ru_stime)
+            m = re.search(r"frames (\d+)", r.stdout)
+            frames = int(m.group(1)) if m else 0
+            best = cpu if best is None else min(best, cpu)
+        return best, frames
 
-    startup = min(timed(["--level", "1", "--max-shots", "0", "--aims", "0"])[0] for _ in range(3))
     out = {}
     for name, args in {"sim, scripted aims": ["--aims", ",".join(["0", "-20", "20", "-40", "40"] * 6)],
                        "sim, greedy bot": ["--bot", "greedy"]}.items():
-        frames, wall = 0, 0.0
+        frames, cpu = 0, 0.0
         for level in (1, 2, 3, 4, 5):
-            w, f = timed(["--level", str(level), *args])
-            wall += max(w - startup, 1e-3)
-            frames += f
-        out[name] = (frames / 60.0) / wall
+            c1, f1 = timed(["--level", str(level), "--aims", "0", "--max-shots", "1"])
+            c, f = timed(["--level", str(level), *args])
+            cpu += max(c - c1, 1e-3)
+            frames += f - f1
+        out[name] = (frames / 60.0) / cpu
     return out
 
 
@@ -235,6 +273,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default="build/release")
     ap.add_argument("--seconds", type=float, default=10.0)
+    ap.add_argument("--repeats", type=int, default=3, help="runs of each screen (the median is shown)")
     ap.add_argument("--no-peer", action="store_true")
     ap.add_argument("--only", default="", help="screens,peer,firstframe,memory,headless,bench")
     a = ap.parse_args()
@@ -250,7 +289,7 @@ def main():
         peer_idle = peer.get("level idle", (None, None))
         peer_play = peer.get("level, a shot every second", (None, None))
         if want("screens"):
-            for name, (share, mem) in measure_screens(a.build, x.display, a.seconds).items():
+            for name, (share, mem) in measure_screens(a.build, x.display, a.seconds, a.repeats).items():
                 playing = "a shot" in name
                 ref = peer_play if playing else peer_idle
                 target = ("≤ 1× peer" if playing else "≤ 0.5× peer") if ref[0] else ""
@@ -266,8 +305,13 @@ def main():
                 unit=" ms")
         if want("memory"):
             peaks = measure_levels_memory(a.build, x.display)
-            row("memory: peak over levels 1-10 (bot)", max(peaks), "≤ 60 MB", peer_idle[1] or "", " MB")
-            print("    per level: " + ", ".join(f"{p:.0f}" for p in peaks) + " MB")
+            if peaks:
+                row(f"memory: peak over {len(peaks)} levels in a row (bot)", max(p for _, p in peaks), "≤ 60 MB, flat",
+                    peer_idle[1] or "", " MB")
+                print("    peak so far after each result screen: " +
+                      ", ".join(f"level {lv} {p:.0f}" for lv, p in peaks) + " MB")
+            else:
+                row("memory: levels in a row (bot)", "no result", "≤ 60 MB, flat")
     if want("headless"):
         for name, speed in measure_headless(a.build).items():
             row(f"headless: {name}", f"{speed:.0f}×", "≥ 1000×" if "aims" in name else "≥ 500×")
