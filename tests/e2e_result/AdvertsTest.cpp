@@ -1,6 +1,7 @@
 // Adverts in the real program: an interstitial after the third passed level once the start-up
 // delay is 0 (from a remote configuration file), the rewarded video in the shop watched to its
-// end (gems paid) and closed early (the notice, nothing paid), and adverts turned off.
+// end (gems paid) and closed early (the notice, nothing paid), the app-open advert on a return
+// from the background, and adverts turned off.
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -140,6 +141,26 @@ TEST_F(Adverts, TheShopsVideoPaysWhenWatchedToTheEndAndNothingWhenClosedEarly) {
     EXPECT_EQ(SavedInt("Gem"), 3 + 5) << "one video paid, the skipped one did not";
 }
 
+TEST_F(Adverts, TheAppOpenAdvertShowsOnAReturnFromTheBackground) {
+    SeedProgress(1);
+    const Result r = Play("wait 1\n"
+                          "background\n"
+                          "wait 0.3\n" +
+                              Shot("appopen") +
+                              "expect Menu/Start\n"
+                              "click AdCloseBtn\n"
+                              "wait 0.3\n"
+                              "expect Menu/Start\n",
+                          {});
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto st = Status(r);
+    ASSERT_GE(st.size(), 2u) << r.out;
+    EXPECT_EQ(st[0]["adShown"], "appopen") << st[0];
+    EXPECT_EQ(st[0]["adBanner"], false);
+    EXPECT_EQ(st[1]["adShown"], "");
+    EXPECT_EQ(st[1]["adAppOpen"], 1);
+}
+
 TEST_F(Adverts, AdvertsTurnedOffShowNothingAnywhere) {
     SeedProgress(2);
     const Result r = Play(kWinLevelThreeThenMap +
@@ -149,7 +170,7 @@ TEST_F(Adverts, AdvertsTurnedOffShowNothingAnywhere) {
                               "wait 0.5\n"
                               "scroll -12\n"
                               "wait 0.3\n" +
-                              Shot("shop") + "expect Menu/Level\n",
+                              Shot("shop") + "expect Menu/Level\nbackground\nwait 0.3\nexpect Menu/Level\n",
                           {"--level", "3", "--ads", "off", "--remote-config", RemoteConfig(R"({"TimeDelayAds": 0})")});
     ASSERT_EQ(r.status, 0) << r.out;
     const auto st = Status(r);

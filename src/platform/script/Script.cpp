@@ -40,6 +40,8 @@ constexpr CommandShape kCommands[] = {
     {"screenshot", ScriptOp::Screenshot, 0, true, false, "FILE.png", "write the current frame to a PNG file"},
     {"expect", ScriptOp::Expect, 0, true, false, "SCENE[/STATE]",
      "fail unless this scene (and state) is showing; with --status, print a status line"},
+    {"background", ScriptOp::Background, 0, false, false, "",
+     "send the game to the background and bring it back, as a minimised window restored"},
     {"quit", ScriptOp::Quit, 0, false, false, "", "end the run (the script's end does too)"},
 };
 

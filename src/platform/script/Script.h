@@ -8,7 +8,7 @@
 
 namespace rs {
 
-enum class ScriptOp { Wait, Tap, Drag, Press, Release, Key, KeyDown, KeyUp, Pad, Shoot, Bot, Screenshot, Expect, Quit, Click, Scroll, Type };
+enum class ScriptOp { Wait, Tap, Drag, Press, Release, Key, KeyDown, KeyUp, Pad, Shoot, Bot, Screenshot, Expect, Quit, Click, Scroll, Type, Background };
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Quit;

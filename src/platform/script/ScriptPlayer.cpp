@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/Application.h"
 #include "platform/Log.h"
 #include "platform/input/Input.h"
 #include "platform/loop/Time.h"
@@ -258,6 +259,10 @@ bool ScriptPlayer::Run(const ScriptCommand& c, float dt) {
         }
         case ScriptOp::Quit:
             mDone = true;
+            return false;
+        case ScriptOp::Background:
+            Application::WentToBackground();
+            Application::CameBack();
             return false;
         case ScriptOp::Click:
             if (mPhase == 0) {
