@@ -17,6 +17,7 @@ struct LevelCheckOptions {
     int from = 1;
     int to = 0;          // 0: the last level of the table
     int seeds = 10;
+    int firstSeed = 1;   // seeds firstSeed .. firstSeed + seeds - 1
     int jobs = 1;        // worker processes
     int maxShots = 200;  // a run still going after this many shots counts as lost
     std::filesystem::path maps;  // folder of map files; empty: the asset folder's RingMaps

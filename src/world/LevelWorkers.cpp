@@ -178,7 +178,8 @@ LevelCheckReport LevelCheck::Run(const LevelCheckOptions& o) {
     for (std::size_t i = 0; i < report.levels.size(); ++i) index[report.levels[i].level] = i;
     for (auto it = report.levels.rbegin(); it != report.levels.rend(); ++it) {
         if (!it->errors.empty()) continue;
-        for (int s = 1; s <= o.seeds; ++s) jobs.emplace_back(it->level, static_cast<std::uint64_t>(s));
+        for (int s = 0; s < o.seeds; ++s)
+            jobs.emplace_back(it->level, static_cast<std::uint64_t>(o.firstSeed) + static_cast<std::uint64_t>(s));
     }
     const int total = static_cast<int>(jobs.size());
     int done = 0;

@@ -124,6 +124,21 @@ TEST_F(LevelCheckTest, WorkersPlayEachLevelOverItsSeedsAndTheReportSumsThemUp) {
     EXPECT_EQ(j["zones"][0]["zone"], 1);
 }
 
+TEST_F(LevelCheckTest, AnotherSampleOfSeedsStartsAtTheFirstSeedAsked) {
+    LevelCheckOptions o;
+    o.from = 1;
+    o.to = 1;
+    o.seeds = 1;
+    o.firstSeed = 4;
+    o.jobs = 1;
+    const LevelCheckReport r = LevelCheck::Run(o);
+    ASSERT_EQ(r.levels.size(), 1u);
+    const LevelRun alone = LevelCheck::PlayOne(1, 4, o.maxShots);
+    ASSERT_TRUE(alone.win) << alone.reason;
+    EXPECT_EQ(r.levels[0].wins, 1);
+    EXPECT_EQ(r.levels[0].avgShots, alone.shots);
+}
+
 TEST_F(LevelCheckTest, LaterLevelsPlayToAnEndWithTheBot) {
     // One run on the tip level of each special and on the last level.
     for (int level : {34, 45, 56, 89, 110}) {

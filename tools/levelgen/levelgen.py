@@ -8,6 +8,8 @@ names the rings to fill, how the colours are laid (big sectors, patches of a giv
 the specials and where they sit. The same plan always gives the same level.
 
     python3 tools/levelgen/levelgen.py            # rewrite the lists and the table
+    LEVELGEN_TRY='{"QUEUE": {"9": 7}}' python3 tools/levelgen/levelgen.py   # trial values, then
+    reefspin levels check --first-seed 101 ...    # measure on seeds other than the reported ones
 """
 import json
 import math
@@ -170,6 +172,7 @@ class Plan:
         self.low_friction = kw.get("lowFriction", False)
         self.start = kw.get("start", None)
         self.random_share = kw.get("randomShare", None)  # probabilities for random balls
+        self.inner_patch = kw.get("innerPatch", None)  # group size on rings 0-1, when smaller
         self.note = kw.get("note", "")
 
     def build(self):
@@ -199,6 +202,11 @@ class Plan:
             colour_rings(board, self.colours, rng)
         else:
             colour_patches(board, self.colours, self.patch, rng)
+        if self.inner_patch:
+            # Small groups round the centre: the way in takes more work than the outside.
+            inner = {k: 0 for k in board if k[0] <= 1}
+            colour_patches(inner, self.colours, self.inner_patch, rng)
+            board.update(inner)
         if self.necks and self.spokes:
             # Each arm hangs on its ring-1 cells: one burst there drops the whole arm.
             edges = sorted(self.spokes)
@@ -286,12 +294,28 @@ RAMP = [0.0, 0.15, 0.3, 0.4, 0.5, 0.6, 0.7, 0.85, 1.0, 0.1, 0.75]
 # punishment waves: the bigger boards get a partial fourth ring that fills up zone by zone.
 MAX_RINGS = 4
 RIM_REACH = 4.45  # grid cells from the centre
-# Another draw of a level's layout where the first one played badly in the validator's runs.
-VARIANT = {102: 1, 106: 2, 108: 2}
+# Another draw of a level's layout, and small groups on its two inner rings (group size), picked
+# per level from the validator's runs on seeds other than the ones it reports, toward the curve:
+# the zone averages of shots rising and the win rate falling zone by zone.
+VARIANT = {12: 1, 15: 1, 16: 2, 18: 1, 20: 1, 21: 1, 23: 2, 25: 1, 30: 2, 31: 1, 32: 1, 34: 1,
+    35: 1, 36: 1, 37: 1, 39: 3, 40: 1, 41: 1, 42: 2, 43: 1, 44: 2, 45: 1, 46: 2, 47: 3, 49: 2,
+    50: 3, 52: 3, 53: 2, 54: 3, 55: 1, 56: 2, 58: 3, 59: 3, 60: 2, 61: 1, 63: 1, 66: 2, 68: 3,
+    69: 1, 70: 3, 71: 1, 73: 1, 75: 1, 79: 2, 80: 1, 82: 2, 84: 2, 87: 1, 88: 1, 89: 3, 91: 2,
+    93: 1, 94: 1, 95: 1, 96: 1, 97: 1, 98: 1, 100: 3, 101: 3, 102: 1, 103: 1, 104: 2, 105: 1,
+    110: 1}
 # Group sizes set zone by zone after the validator's runs.
-PATCH_TRIM = {5: 0.8, 6: -0.1, 7: 0.0, 8: 0.5, 9: -0.6}
-# Punishment balls per wave, zone by zone (one more on a zone's two hardest levels).
-PUNISH = {1: 1, 2: 2, 3: 2, 4: 2, 5: 2, 6: 2, 7: 2, 8: 2, 9: 2, 10: 3}
+PATCH_TRIM = {5: 0.8, 6: -0.1, 7: 0.0, 8: 0.5, 9: 0.2}
+# Punishment balls per wave, zone by zone.
+PUNISH = {1: 1, 2: 2, 3: 2, 4: 2, 5: 2, 6: 2, 7: 2, 8: 2, 9: 2, 10: 2}
+# Extra punishment balls per wave on a zone's two hardest levels (one unless set here).
+HARDEST = {9: 0}
+# Shots in the queue between two punishment waves, zone by zone.
+QUEUE = {1: 3, 2: 3, 3: 4, 4: 5, 5: 5, 6: 6, 7: 6, 8: 7, 9: 8, 10: 9}
+# Group size on the two inner rings of these levels, where it is smaller than the level's own.
+INNER = {12: 2, 13: 3, 17: 2, 18: 3, 21: 2, 22: 2, 24: 3, 26: 2, 27: 2, 28: 2, 29: 2, 31: 2, 32: 3,
+    33: 3, 34: 3, 37: 3, 38: 3, 40: 3, 41: 3, 45: 2, 46: 3, 51: 3, 53: 3, 55: 3, 57: 2, 63: 2,
+    64: 2, 65: 3, 66: 3, 74: 2, 75: 3, 76: 2, 77: 3, 78: 3, 82: 3, 84: 3, 90: 4, 91: 3, 93: 3,
+    94: 4, 96: 4, 97: 4, 98: 3, 99: 3, 102: 3, 103: 3, 104: 4, 106: 4, 107: 3, 109: 4, 110: 4}
 RIM = {1: 0.3, 2: 0.4, 3: 0.5, 4: 0.5, 5: 0.4, 6: 0.6, 7: 0.6, 8: 0.6, 9: 0.9, 10: 1.0}
 
 
@@ -401,7 +425,7 @@ def plan_for(level, record):
     z = (level - 1) // ZONE + 1
     k = (level - 1) % ZONE
     colours = record["mBallColorCount"]
-    common = dict(colours=colours, queue=record["mShootBallCount"], punish=PUNISH[z] + (1 if RAMP[k] >= 0.85 else 0))
+    common = dict(colours=colours, queue=QUEUE[z], punish=PUNISH[z] + (HARDEST.get(z, 1) if RAMP[k] >= 0.85 else 0))
     # The first three levels teach one idea each.
     if level == 1:   # aim: three wedges, shoot each colour at its own wedge
         return Plan(level, rings=3, style="sectors", sectors=6, note="aim", **common)
@@ -418,6 +442,8 @@ def plan_for(level, record):
     patch = max(4, int(round(patch_big - 2.0 * ramp)))
     sp, where, extra = zone_specials(z, k, level)
     kw = dict(rings=rings, patch=patch, specials=sp, where=where, **common)
+    if INNER.get(level):
+        kw["innerPatch"] = INNER[level]
     if rings == 4:
         kw["holes"] = int(round(12 * (1.0 - RIM[z])))
     kw.update(extra)
@@ -448,6 +474,16 @@ def write_table(table):
 
 
 def main():
+    tune = os.environ.get("LEVELGEN_TRY")
+    if tune:
+        # Trial values for the tuning tables, as JSON: {"QUEUE": {"9": 8}, "INNER": {"95": 3}}
+        tables = {"VARIANT": VARIANT, "INNER": INNER, "PATCH_TRIM": PATCH_TRIM, "PUNISH": PUNISH,
+                  "HARDEST": HARDEST, "QUEUE": QUEUE, "RIM": RIM}
+        for name, values in json.loads(tune).items():
+            if name not in tables:
+                sys.exit("LEVELGEN_TRY: no table " + name)
+            for key, v in values.items():
+                tables[name][int(key)] = v
     for arg in sys.argv[1:]:
         # level=variant, to try other draws
         level, variant = arg.split("=")

@@ -20,6 +20,7 @@ struct LevelsArgs {
     int from = 1;
     int to = 0;
     int seeds = 10;
+    int firstSeed = 1;
     int jobs = 0;
     int maxShots = 200;
     std::string maps;
@@ -37,8 +38,11 @@ void AddLevelsCommand(CLI::App& app, GlobalOptions& options) {
     auto* check = cmd->add_subcommand("check", "Check every map against its level record and play each with the bot");
     check->add_option("--from", args->from, "First level")->check(AtLeast(1))->capture_default_str();
     check->add_option("--to", args->to, "Last level (default: the last one)");
-    check->add_option("--seeds", args->seeds, "Bot runs per level, seeds 1 to K (0: check the maps only, play none)")
+    check->add_option("--seeds", args->seeds, "Bot runs per level, seeds from --first-seed on (0: check the maps only, play none)")
         ->check(CLI::Range(0, 10000))
+        ->capture_default_str();
+    check->add_option("--first-seed", args->firstSeed, "First seed (another one plays another sample)")
+        ->check(AtLeast(1))
         ->capture_default_str();
     check->add_option("--jobs", args->jobs, "Worker processes (default: the number of cores)")->check(CLI::Range(0, 256));
     check->add_option("--max-shots", args->maxShots, "Shots after which a run counts as lost")
@@ -54,6 +58,7 @@ void AddLevelsCommand(CLI::App& app, GlobalOptions& options) {
         o.from = args->from;
         o.to = args->to;
         o.seeds = args->seeds;
+        o.firstSeed = args->firstSeed;
         o.maxShots = args->maxShots;
         o.jobs = args->jobs > 0 ? args->jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
         o.maps = args->maps;
