@@ -133,6 +133,18 @@ TEST(PictureCache, CopiesIdlePastTheLimitGoAndTheirBytesAreCounted) {
     EXPECT_EQ(cache.Bytes(), 100u);
 }
 
+TEST(PictureCache, ACopyGoesOnRequestUnlessDrawnInThisFrame) {
+    Fixture f(1000);
+    f.Keep("star@40x40", 1, 100);
+    f.Keep("star@42x42", 2, 100);
+    f.cache.BeginFrame();
+    f.cache.Find("star@42x42");  // drawn again in this frame: it stays
+    EXPECT_FALSE(f.cache.ReleaseUnlessUsedNow("star@42x42"));
+    EXPECT_TRUE(f.cache.ReleaseUnlessUsedNow("star@40x40"));
+    EXPECT_FALSE(f.cache.ReleaseUnlessUsedNow("star@40x40"));
+    EXPECT_EQ(f.alive, (std::set<int>{2}));
+}
+
 TEST(PictureCache, ReleasesEveryHandleOnDestruction) {
     std::set<int> alive{1, 2};
     {

@@ -102,6 +102,14 @@ public:
         return true;
     }
 
+    // Lets the copy under key go, unless it was used in this frame. True when it went.
+    bool ReleaseUnlessUsedNow(const std::string& key) {
+        auto it = mIndex.find(key);
+        if (it == mIndex.end() || it->second->lastFrame == mFrame) return false;
+        Remove(it);
+        return true;
+    }
+
     // Lets every copy go.
     void Clear() {
         while (!mOrder.empty()) Remove(mIndex.find(mOrder.back().key));

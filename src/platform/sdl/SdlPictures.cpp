@@ -30,13 +30,27 @@ void SdlRenderBackend::Impl::GiveBackFreedCopies() {
 
 void SdlRenderBackend::Impl::ClearCopies() {
     copies.Clear();
+    madeLately.clear();
     tintVariants.clear();
 }
 
 bool SdlRenderBackend::Impl::WantCopy(int w, int h) { return copies.MakeRoom(CopyBytes(w, h)); }
 
-SDL_Texture* SdlRenderBackend::Impl::KeepCopy(const std::string& key, SDL_Texture* t, int w, int h) {
+SDL_Texture* SdlRenderBackend::Impl::KeepCopy(const std::string& image, const std::string& key, SDL_Texture* t, int w, int h) {
     if (!t) return nullptr;
+    // A picture given new copies frame after frame (an effect growing or turning) will not draw
+    // its last frame's copies again: they go now, not a frame later, which halves what a burst
+    // of effects holds.
+    if (!image.empty()) {
+        MadeCopies& m = madeLately[image];
+        if (m.frame != frame) {
+            if (m.frame == frame - 1)
+                for (const std::string& k : m.keys) copies.ReleaseUnlessUsedNow(k);
+            m.keys.clear();
+            m.frame = frame;
+        }
+        m.keys.push_back(key);
+    }
     return copies.Insert(key, t, CopyBytes(w, h)) ? t : nullptr;
 }
 
@@ -71,7 +85,7 @@ SDL_Texture* SdlRenderBackend::Impl::Tinted(const std::string& name, int w, int 
         }
         SDL_FreeSurface(dst);
     }
-    return KeepCopy(full, t, w, h);
+    return KeepCopy(name, full, t, w, h);
 }
 
 SDL_Texture* SdlRenderBackend::Impl::Scaled(const std::string& name, int w, int h) {
@@ -88,7 +102,7 @@ SDL_Texture* SdlRenderBackend::Impl::Scaled(const std::string& name, int w, int 
             SDL_FreeSurface(dst);
         }
     }
-    return KeepCopy(key, t, w, h);
+    return KeepCopy(name, key, t, w, h);
 }
 
 SDL_Texture* SdlRenderBackend::Impl::Turned(const std::string& name, SDL_Texture* src, int w, int h, float angle, bool flip, int& bw, int& bh) {
@@ -119,7 +133,7 @@ SDL_Texture* SdlRenderBackend::Impl::Turned(const std::string& name, SDL_Texture
         SDL_SetRenderTarget(renderer, old);
         if (clipped) SDL_RenderSetClipRect(renderer, &clip);
     }
-    return KeepCopy(key, t, bw, bh);
+    return KeepCopy(name, key, t, bw, bh);
 }
 
 SDL_Texture* SdlRenderBackend::Impl::MakeDisc() {
@@ -147,19 +161,44 @@ void SdlRenderBackend::Impl::KeepSurface(const std::string& name, SDL_Surface* s
     SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(s);
     surfaces[name] = conv;
-    if (conv && SDL_LockSurface(conv) == 0) {
-        bool solid = true;
-        for (int y = 0; y < conv->h && solid; ++y) {
-            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(conv->pixels) + y * conv->pitch);
-            for (int x = 0; x < conv->w; ++x)
-                if ((row[x] >> 24) != 0xFF) {
-                    solid = false;
-                    break;
-                }
-        }
-        SDL_UnlockSurface(conv);
-        if (solid) opaque.insert(name);
+    MarkIfOpaque(name, conv);
+}
+
+void SdlRenderBackend::Impl::MarkIfOpaque(const std::string& name, SDL_Surface* argb) {
+    if (!argb || SDL_LockSurface(argb) != 0) return;
+    bool solid = true;
+    for (int y = 0; y < argb->h && solid; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x)
+            if ((row[x] >> 24) != 0xFF) {
+                solid = false;
+                break;
+            }
     }
+    SDL_UnlockSurface(argb);
+    if (solid) opaque.insert(name);
+}
+
+// The software renderer keeps a texture's pixels in plain memory; a picture is held once, as a
+// streaming texture whose pixels the copies are also made from (a surface over the same memory),
+// instead of a texture and a surface of its own.
+SDL_Texture* SdlRenderBackend::Impl::SharedPicture(const std::string& name, SDL_Surface* loaded) {
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!conv) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, conv->w, conv->h);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (t && SDL_UpdateTexture(t, nullptr, conv->pixels, conv->pitch) == 0 && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+        SDL_UnlockTexture(t);
+        surfaces[name] = SDL_CreateRGBSurfaceWithFormatFrom(pixels, conv->w, conv->h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+        MarkIfOpaque(name, conv);
+    } else if (t) {
+        SDL_DestroyTexture(t);
+        t = nullptr;
+    }
+    SDL_FreeSurface(conv);
+    return t;
 }
 
 SDL_Texture* SdlRenderBackend::Impl::Texture(const std::string& name) {
@@ -170,9 +209,13 @@ SDL_Texture* SdlRenderBackend::Impl::Texture(const std::string& name) {
         t = MakeDisc();
     } else if (auto file = Resources::Locate(name, {".png"})) {
         SDL_Surface* sf = IMG_Load(file->c_str());
-        if (sf) t = SDL_CreateTextureFromSurface(renderer, sf);
+        if (sf && software) {
+            t = SharedPicture(name, sf);
+        } else {
+            if (sf) t = SDL_CreateTextureFromSurface(renderer, sf);
+            KeepSurface(name, sf);
+        }
         if (!t) Log::Error("Render: cannot load image " + file->string() + ": " + IMG_GetError());
-        KeepSurface(name, sf);
     } else {
         Log::Error("Didn't find Sprite resource at:" + name);
     }
@@ -202,7 +245,7 @@ SDL_Texture* SdlRenderBackend::Impl::Gradient(int w, int h, SDL_Color top, SDL_C
         if (t) SDL_SetTextureBlendMode(t, top.a == 255 && bottom.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_FreeSurface(sf);
     }
-    return KeepCopy(key, t, w, h);
+    return KeepCopy({}, key, t, w, h);
 }
 
 }  // namespace rs::sdl

@@ -102,7 +102,7 @@ struct Entry {
 // Bytes of ready-made picture copies the software renderer may keep (scaled, tinted, turned,
 // gradients), and the frames a copy may go unused before it is let go (3 s at 60 frames a
 // second): what one screen draws in a few seconds fits, what earlier screens drew goes.
-inline constexpr std::size_t kPictureCopyBudget = 24u * 1024 * 1024;
+inline constexpr std::size_t kPictureCopyBudget = 16u * 1024 * 1024;
 inline constexpr long kPictureCopyIdleFrames = 180;
 
 struct SdlRenderBackend::Impl {
@@ -155,8 +155,15 @@ struct SdlRenderBackend::Impl {
     static std::size_t CopyBytes(int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4; }
     // Whether there is room for a w x h copy now.
     bool WantCopy(int w, int h);
-    // Keeps a made copy; nullptr (and the copy freed) when it could not be kept.
-    SDL_Texture* KeepCopy(const std::string& key, SDL_Texture* t, int w, int h);
+    // Keeps a made copy of `image` (empty for made-up pictures); nullptr (and the copy freed)
+    // when it could not be kept.
+    SDL_Texture* KeepCopy(const std::string& image, const std::string& key, SDL_Texture* t, int w, int h);
+    // The copies each picture was given in the last frame that gave it any.
+    struct MadeCopies {
+        long frame = -1;
+        std::vector<std::string> keys;
+    };
+    std::unordered_map<std::string, MadeCopies> madeLately;
     // Each gives a ready-made copy, or nullptr when none is kept: the caller then draws from
     // the source picture.
     SDL_Texture* Tinted(const std::string& name, int w, int h, SDL_Color col);
@@ -166,6 +173,8 @@ struct SdlRenderBackend::Impl {
     SDL_Texture* Gradient(int w, int h, SDL_Color top, SDL_Color bottom);
     SDL_Texture* MakeDisc();
     void KeepSurface(const std::string& name, SDL_Surface* s);
+    void MarkIfOpaque(const std::string& name, SDL_Surface* argb);
+    SDL_Texture* SharedPicture(const std::string& name, SDL_Surface* loaded);
     SDL_Texture* Texture(const std::string& name);
 
     // --- text (SdlText.cpp) ---
