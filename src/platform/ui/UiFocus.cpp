@@ -396,7 +396,8 @@ void UiFocus::CollectDraws(std::vector<DrawCommand>& out) {
             if (const UiRect* v = sv->Object().Get<UiRect>()) r = Rect::Intersect(r, v->CanvasRect());
         if (r.w > 0 && r.h > 0) {
             const Rect p = px(r);
-            const float pulse = 0.925f + 0.075f * std::sin(static_cast<float>(Time::RealTime()) * 5.0f);
+            // Steady, not pulsing: a still screen with a ring stays still and costs no drawing.
+            constexpr float pulse = 1.0f;
             DrawCommand ring;
             ring.kind = DrawKind::Geometry;
             // Dark edges around a bright band, so that it reads on light and dark plates alike,
