@@ -186,7 +186,7 @@ def ten_levels_script(levels):
     taps close the guides a level may open first (a tap with none open is one more shot)."""
     one = ("wait 2.5\ntap 360 700\nwait 1.2\ntap 360 700\nwait 1.2\ntap 360 700\nwait 1\n"
            "bot 300\nwait 7\nexpect Game\ntap 360 390\nwait 1\n")
-    return one * levels + "expect Game\n"
+    return one * levels
 
 
 def measure_levels_memory(build, display, levels=10):
@@ -306,7 +306,8 @@ def main():
         if want("memory"):
             peaks = measure_levels_memory(a.build, x.display)
             if peaks:
-                row(f"memory: peak over {len(peaks)} levels in a row (bot)", max(p for _, p in peaks), "≤ 60 MB, flat",
+                levels = len({lv for lv, _ in peaks})
+                row(f"memory: peak over {levels} levels in a row (bot)", max(p for _, p in peaks), "≤ 60 MB, flat",
                     peer_idle[1] or "", " MB")
                 print("    peak so far after each result screen: " +
                       ", ".join(f"level {lv} {p:.0f}" for lv, p in peaks) + " MB")
