@@ -84,7 +84,15 @@ bool DecodeRun(const std::string& line, LevelRun& r) {
         int level = 0;
         unsigned long long seed = 0;
         if (std::sscanf(line.c_str(), "%d %llu", &level, &seed) != 2) break;
-        if (!WriteAll(out, EncodeRun(LevelCheck::PlayOne(level, seed, maxShots)))) break;
+        // Every run plays in a child of its own, from the same untouched copy of the state: a
+        // run then gives what `sim` gives, whichever runs this worker happened to play before.
+        const pid_t child = ::fork();
+        if (child == 0) ::_exit(WriteAll(out, EncodeRun(LevelCheck::PlayOne(level, seed, maxShots))) ? 0 : 1);
+        if (child < 0) break;
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) break;
     }
     fs::remove_all(dataDir, ec);
     // The copy of the parent's state is left as it is: no destructors, no flushing of its files.
