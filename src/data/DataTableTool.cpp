@@ -252,7 +252,8 @@ void DecodeStrict(std::span<const std::uint8_t> plain, std::string_view source, 
 Json Parse(std::string_view text, std::string_view source) {
     try {
         return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // A parse error, or a number too large for a double (out_of_range).
         throw ToolError(std::string(source) + ": not valid JSON: " + e.what());
     }
 }

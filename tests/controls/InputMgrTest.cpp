@@ -124,6 +124,7 @@ TEST(InputMap, MappingFileOverridesNamesAndRejectsBadOnes) {
     } bad[] = {
         {"not json", "not a valid mapping"},
         {"[1,2]", "must be an object"},
+        {R"({"axes": 1e999})", "not a valid mapping"},  // a number past the range of a double
         {R"({"buttons": {"Fire": {"keys": "Space"}}})", "buttons.Fire.keys must be a list"},
         {R"({"buttons": {"Fire": {"keys": [""]}}})", "not a name"},
         {R"({"axes": {"Horizontal": {"padAxis": 3}}})", "axes.Horizontal.padAxis"},

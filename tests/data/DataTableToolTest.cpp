@@ -89,6 +89,7 @@ TEST_F(DataTableToolTest, MalformedSourcesNameTheFileRecordAndField) {
         std::vector<const char*> expect;
     } cases[] = {
         {DataTableKind::Level, "[{\"mID\": 1,", {"Test.json", "not valid JSON"}},
+        {DataTableKind::Level, "[{\"mID\": 1e999}]", {"Test.json", "not valid JSON"}},
         {DataTableKind::Level, "{\"mID\": 1}", {"Test.json", "array of records"}},
         {DataTableKind::Item, "[3]", {"record 1", "expected an object"}},
         {DataTableKind::Lock,

@@ -105,6 +105,10 @@ bool InputMap::LoadText(std::string_view text, std::string_view source, std::str
     } catch (const nlohmann::json::parse_error& e) {
         error = std::string(source) + ": not a valid mapping (JSON error at byte " + std::to_string(e.byte) + ")";
         return false;
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for a double is an out_of_range, not a parse_error.
+        error = std::string(source) + ": not a valid mapping (" + e.what() + ")";
+        return false;
     }
     if (!j.is_object()) {
         error = std::string(source) + ": the mapping must be an object with \"buttons\" and \"axes\"";
