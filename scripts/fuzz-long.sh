@@ -1,31 +1,59 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target of a fuzz build for RUNS executions (default ten million), each
 # from its kept seeds in fuzz/corpus/<target> plus a working corpus in the build folder, then
-# merges the inputs that reach new code back into fuzz/corpus/<target>, where every test run
-# replays them. Prints executions, speed and findings per target; exits 1 when any target found
-# a crash (the crashing input is left in the build folder as crash-*).
+# adds the inputs that reach new code to fuzz/corpus/<target>, where every test run replays
+# them. Prints executions, speed and findings per target; exits 1 when any target found a crash
+# (the input is left in BUILD_DIR/run/<target> as crash-*, leak-*, timeout-* or oom-*).
 #   scripts/fuzz-long.sh [BUILD_DIR] [RUNS] [JOBS]
+#   TARGETS="fuzz_a fuzz_b" limits the run to those targets.
 set -uo pipefail
 build=${1:-build/fuzz}
 runs=${2:-10000000}
 jobs=${3:-1}
 root=$(cd "$(dirname "$0")/.." && pwd)
 status=0
+
+# The largest input worth trying: formats that are small by nature get a small bound, which
+# keeps every execution quick; the rest stay at 16 KiB (the mutators rarely need more to reach
+# a new branch of a text parser).
+max_len_for() {
+    case "$1" in
+        fuzz_datetext) echo 64 ;;
+        fuzz_levellock | fuzz_itemdata) echo 1024 ;;
+        fuzz_inputmap | fuzz_script | fuzz_progressimport | fuzz_remoteconfig | fuzz_httpdate) echo 4096 ;;
+        fuzz_settingsfile) echo 65536 ;;  # an SQLite file is pages of 4 KiB
+        *) echo 16384 ;;
+    esac
+}
+
+build=$(cd "$build" && pwd)
 for target in "$build"/fuzz_*; do
     [ -x "$target" ] || continue
     name=$(basename "$target")
+    if [ -n "${TARGETS:-}" ] && [[ " $TARGETS " != *" $name "* ]]; then continue; fi
     seeds="$root/fuzz/corpus/$name"
     work="$build/corpus/$name"
-    mkdir -p "$seeds" "$work"
-    log="$build/$name.log"
-    ( cd "$build" && ASAN_OPTIONS=detect_leaks=0 "./$name" -runs="$runs" -jobs="$jobs" -workers="$jobs" \
-        -max_len=65536 -timeout=10 -print_final_stats=1 "$work" "$seeds" ) >"$log" 2>&1
+    # Each target runs in a folder of its own: findings and the job logs of -jobs land there.
+    run="$build/run/$name"
+    rm -rf "$run"
+    mkdir -p "$seeds" "$work" "$run"
+    log="$run/fuzz.log"
+    maxlen=$(max_len_for "$name")
+    parallel=()
+    [ "$jobs" -gt 1 ] && parallel=(-jobs="$jobs" -workers="$jobs")
+    started=$(date +%s.%N)
+    ( cd "$run" && ASAN_OPTIONS=detect_leaks=0 "$target" -runs="$runs" "${parallel[@]}" -max_len="$maxlen" \
+        -timeout=10 -print_final_stats=1 "$work" "$seeds" ) >"$log" 2>&1
     rc=$?
-    execs=$(grep -h 'stat::number_of_executed_units' "$log" "$build"/fuzz-*.log 2>/dev/null | awk '{s+=$2} END {print s+0}')
-    speed=$(grep -h 'stat::average_exec_per_sec' "$log" 2>/dev/null | tail -1 | awk '{print $2}')
-    crashes=$(ls "$build"/crash-* "$build"/leak-* "$build"/timeout-* 2>/dev/null | wc -l)
-    ( cd "$build" && ASAN_OPTIONS=detect_leaks=0 "./$name" -merge=1 "$seeds" "$work" ) >/dev/null 2>&1
-    echo "$name: $execs executions, ${speed:-?} per second, exit $rc, $crashes findings so far, $(ls "$seeds" | wc -l) seeds kept"
+    seconds=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN {printf "%.1f", b - a}')
+    execs=$(cat "$run"/*.log | grep 'stat::number_of_executed_units' | awk '{s+=$2} END {print s+0}')
+    speed=$(awk -v n="$execs" -v s="$seconds" 'BEGIN {printf "%d", (s > 0 ? n / s : 0)}')
+    findings=$(ls "$run" | grep -c -E '^(crash|leak|timeout|oom)-')
+    # Only inputs that reach code the seeds do not are added: the hand-made seeds stay as they
+    # are, and the folder grows by the few inputs that found something new.
+    ( cd "$run" && ASAN_OPTIONS=detect_leaks=0 "$target" -merge=1 -max_len="$maxlen" "$seeds" "$work" ) \
+        >"$run/merge.txt" 2>&1
+    echo "$name: $execs executions, $speed per second over $seconds s, exit $rc, $findings findings, $(ls "$seeds" | wc -l) seeds kept ($(cat "$seeds"/* | wc -c) bytes)"
     [ "$rc" -eq 0 ] || status=1
 done
 exit $status
