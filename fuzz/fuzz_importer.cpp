@@ -1,5 +1,10 @@
 // Arbitrary text as an external level list, and as the input of the level numbering tool: bad
 // levels are logged and skipped, nothing crashes, and every file written is a map the board reads.
+//
+// The output folder is made once, in memory where the system offers it (each map is written
+// atomically, with its syncs), and emptied after every input.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -11,24 +16,44 @@
 #include "authoring/TestLevel.h"
 #include "platform/Log.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path gOut;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     rs::Log::SetConsoleEnabled(false);
-    static const std::filesystem::path out =
-        std::filesystem::temp_directory_path() / ("reefspin_fuzz_importer_" + std::to_string(::getpid()));
+    std::error_code ec;
+    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    gOut = base / ("reefspin_fuzz_importer_" + std::to_string(::getpid()));
+    std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(gOut, ignored);
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     rs::TestLevel importer;
     importer.textLevel = text;
-    importer.outputFolder = out;
+    importer.outputFolder = gOut;
     importer.indexEnd = 8;  // a few files at most per input
     const rs::TestLevel::Result result = importer.ReadMap();
     if (result.written > 9) std::abort();
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(out, ec)) {
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(gOut, ec)) {
+        ++files;
         std::ifstream in(entry.path());
         const auto map = nlohmann::json::parse(in, nullptr, false);
         if (map.is_discarded() || !map.contains("BallList") || !map.contains("NumberBallRandom")) std::abort();
     }
-    std::filesystem::remove_all(out, ec);
+    if (files != result.written) std::abort();  // every map it counts is there, and no other file
+    for (const auto& entry : fs::directory_iterator(gOut, ec)) fs::remove(entry.path(), ec);
     rs::TestLevelData::LoadFile(text);
     return 0;
 }

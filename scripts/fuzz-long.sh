@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target of a fuzz build for RUNS executions (default ten million), each
 # from its kept seeds in fuzz/corpus/<target> plus a working corpus in the build folder, then
-# adds the inputs that reach new code to fuzz/corpus/<target>, where every test run replays
-# them. Prints executions, speed and findings per target; exits 1 when any target found a crash
-# (the input is left in BUILD_DIR/run/<target> as crash-*, leak-*, timeout-* or oom-*).
+# keeps in fuzz/corpus/<target> the hand-made seeds and the fewest found inputs that reach the
+# same code, where every test run replays them. Prints executions, speed and findings per
+# target; exits 1 when any target found a crash (the input is left in BUILD_DIR/run/<target> as
+# crash-*, leak-*, timeout-* or oom-*).
 #   scripts/fuzz-long.sh [BUILD_DIR] [RUNS] [JOBS]
 #   TARGETS="fuzz_a fuzz_b" limits the run to those targets.
 set -uo pipefail
@@ -21,6 +22,8 @@ max_len_for() {
         fuzz_datetext) echo 64 ;;
         fuzz_levellock | fuzz_itemdata) echo 1024 ;;
         fuzz_inputmap | fuzz_script | fuzz_progressimport | fuzz_remoteconfig | fuzz_httpdate) echo 4096 ;;
+        fuzz_loadmap | fuzz_editormap) echo 4096 ;;  # a board of some fifty balls
+        fuzz_importer) echo 8192 ;;
         fuzz_settingsfile) echo 65536 ;;  # an SQLite file is pages of 4 KiB
         *) echo 16384 ;;
     esac
@@ -49,10 +52,17 @@ for target in "$build"/fuzz_*; do
     execs=$(cat "$run"/*.log | grep 'stat::number_of_executed_units' | awk '{s+=$2} END {print s+0}')
     speed=$(awk -v n="$execs" -v s="$seconds" 'BEGIN {printf "%d", (s > 0 ? n / s : 0)}')
     findings=$(ls "$run" | grep -c -E '^(crash|leak|timeout|oom)-')
-    # Only inputs that reach code the seeds do not are added: the hand-made seeds stay as they
-    # are, and the folder grows by the few inputs that found something new.
-    ( cd "$run" && ASAN_OPTIONS=detect_leaks=0 "$target" -merge=1 -max_len="$maxlen" "$seeds" "$work" ) \
-        >"$run/merge.txt" 2>&1
+    # Minimise: the hand-made seeds (named in words) stay; of the found inputs (named by their
+    # SHA-1) only as many as it takes to reach the same edges, smallest first.
+    fresh="$run/min"
+    mkdir -p "$fresh"
+    find "$seeds" -maxdepth 1 -type f -regextype posix-extended -not -regex '.*/[0-9a-f]{40}' -exec cp {} "$fresh"/ \;
+    if ( cd "$run" && ASAN_OPTIONS=detect_leaks=0 "$target" -merge=1 -use_counters=0 -max_len="$maxlen" "$fresh" "$seeds" "$work" ) \
+        >"$run/merge.txt" 2>&1; then
+        find "$seeds" -maxdepth 1 -type f -regextype posix-extended -regex '.*/[0-9a-f]{40}' -delete
+        find "$fresh" -maxdepth 1 -type f -regextype posix-extended -regex '.*/[0-9a-f]{40}' -exec cp {} "$seeds"/ \;
+    fi
+    rm -rf "$fresh"
     echo "$name: $execs executions, $speed per second over $seconds s, exit $rc, $findings findings, $(ls "$seeds" | wc -l) seeds kept ($(cat "$seeds"/* | wc -c) bytes)"
     [ "$rc" -eq 0 ] || status=1
 done

@@ -9,7 +9,7 @@ namespace rs::app {
 void ApplyGlobalOptions(const GlobalOptions& options) {
     if (!options.dataDir.empty()) Paths::SetDataDir(options.dataDir);
     if (!options.assetDir.empty()) Paths::SetAssetDir(options.assetDir);
-    Log::SetConsoleLevel(options.verbose ? LogLevel::Info : LogLevel::Warning);
+    Log::SetConsoleLevel(options.verbose ? LogLevel::Debug : LogLevel::Warning);
 }
 
 void ShowGlobalOptions(CLI::App* cmd, const GlobalUse& use) {

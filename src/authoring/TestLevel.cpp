@@ -266,7 +266,7 @@ std::vector<int> TestLevel::TestAutoGenLevel() {
         }
         text += '\n';
     }
-    Log::Info(text);
+    Log::Debug(text);
     return grid;
 }
 
@@ -429,7 +429,7 @@ TestLevel::Result TestLevel::ReadMap() {
             ++result.failed;
             continue;
         }
-        Log::Info(*text);
+        Log::Debug(*text);
         if (const std::string problem = CheckMapText(i + numberFrom, *text); !problem.empty()) {
             Log::Error("TestLevel:level at position " + std::to_string(i) + ": the game would not load its map " +
                        std::to_string(i + numberFrom) + ".txt: " + problem + "; nothing written");

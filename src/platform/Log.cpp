@@ -44,12 +44,14 @@ void Write(LogLevel level, std::string_view message) {
     Console& console = TheConsole();
     if (!console.enabled || level < console.level) return;
     switch (level) {
+        case LogLevel::Debug: console.logger->debug("{}", message); break;
         case LogLevel::Info: console.logger->info("{}", message); break;
         case LogLevel::Warning: console.logger->warn("{}", message); break;
         case LogLevel::Error: console.logger->error("{}", message); break;
     }
 }
 
+void Debug(std::string_view message) { Write(LogLevel::Debug, message); }
 void Info(std::string_view message) { Write(LogLevel::Info, message); }
 void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
 void Error(std::string_view message) { Write(LogLevel::Error, message); }

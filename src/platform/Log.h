@@ -1,5 +1,6 @@
 #pragma once
-// Game log: plain, warning and error lines. The texts are the game's own ("SoundMgr:No sfx named:" …),
+// Game log: debug, plain, warning and error lines. Debug lines carry bulk (a whole map text) that
+// only a developer asking for everything wants to see. The texts are the game's own ("SoundMgr:No sfx named:" …),
 // so callers pass finished strings; formatting stays at the call site.
 #include <string>
 #include <string_view>
@@ -7,9 +8,10 @@
 
 namespace rs {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Debug, Info, Warning, Error };
 
 namespace Log {
+void Debug(std::string_view message);
 void Info(std::string_view message);
 void Warning(std::string_view message);
 void Error(std::string_view message);

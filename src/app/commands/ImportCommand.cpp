@@ -96,7 +96,7 @@ void AddImportCommand(CLI::App& app, GlobalOptions& options) {
         const TestLevel::Result result = importer.ReadMap();
         if (quiet) {
             for (const LogEntry& e : quiet->Entries()) {
-                if (e.level == LogLevel::Info) continue;
+                if (e.level <= LogLevel::Info) continue;
                 std::string_view text = e.text;
                 if (text.rfind("TestLevel:", 0) == 0) text.remove_prefix(10);
                 std::cerr << "reefspin import: " << (e.level == LogLevel::Warning ? "warning: " : "") << text << "\n";
