@@ -9,7 +9,6 @@
 #include "platform/clock/CheatResistantClock.h"
 #include "platform/scene/World.h"
 #include "platform/settings/Settings.h"
-#include "platform/ui/MessagePopup.h"
 #include "progress/DateText.h"
 #include "progress/GameConst.h"
 #include "progress/GameDelegates.h"
@@ -17,6 +16,7 @@
 #include "progress/LevelLockDataManager.h"
 #include "progress/DailyLogin.h"
 #include "progress/SaveBatch.h"
+#include "progress/SaveFailureNotice.h"
 #include "progress/SerialNumber.h"
 
 namespace rs {
@@ -256,19 +256,16 @@ void GlobalData::_Save() {
         Settings::SetInt(LevelScoreKey(n), GetLevelScore(n));
     }
     Settings::SetString(kSerialNumber, sSerialNumber);
-    if (Settings::IsOpen() && !Settings::Flush()) {
-        // The changes stay pending and the next save point tries them again.
-        const std::string text = "Progress could not be saved: " + Settings::SaveError();
-        Log::Error(text);
-        if (!MessagePopup::Current()) MessagePopup::Show("Progress", text, "OK");
-        return;
-    }
+    // A failed flush is told to the player (SaveFailureNotice); the changes stay pending and
+    // the next save point tries them again.
+    if (Settings::IsOpen() && !Settings::Flush()) return;
     Log::Info("Game Data saved");
 }
 
 void GlobalData::OnCreate() { mInstance = this; }
 
 void GlobalData::Start() {
+    SaveFailureNotice::Install();
     Load();
     struct AfterData {
         ~AfterData() {
@@ -292,6 +289,8 @@ void GlobalData::OnSceneChanged(const std::string& sceneName) {
 }
 
 void GlobalData::OnDestroy() {
+    // The world is going: a failure of this last save is logged, and the program's end says it.
+    if (mInstance == this) SaveFailureNotice::Uninstall();
     if (sIsLoaded && mInstance == this) _Save();
     if (mInstance == this) {
         mInstance = nullptr;

@@ -8,6 +8,7 @@
 #include "progress/LevelLockDataManager.h"
 #include "progress/ProgressFile.h"
 #include "progress/SaveBatch.h"
+#include "progress/SaveFailureNotice.h"
 #include "progress/ShopOffers.h"
 #include "progress/SoundGame.h"
 #include "progress/TimeMgr.h"
@@ -25,6 +26,7 @@ void ResetProgressStatics() {
     ProgressFile::ResetStatics();
     DailyLogin::ResetStatics();
     SaveBatch::ResetStatics();
+    SaveFailureNotice::ResetStatics();
     ShopOffers::ResetStatics();
     SoundGamePrizes::ResetStatics();
     SoundGame::ResetStatics();

@@ -45,6 +45,11 @@ State& S() {
     return s;
 }
 
+Settings::SaveFailedHook& SaveFailed() {
+    static Settings::SaveFailedHook hook;
+    return hook;
+}
+
 void ReleaseLock(State& s) {
     if (s.lockFd >= 0) ::close(s.lockFd);  // closing the descriptor lets go of the lock
     s.lockFd = -1;
@@ -422,6 +427,8 @@ bool Settings::Flush() {
     if (!store_db::WriteChanges(s.db, s.key, s.clearAll, s.dirty, s.values, error)) {
         s.saveError = error.empty() ? "unknown error" : error;
         Log::Error("Settings: flush of " + s.path.string() + " failed: " + s.saveError + "; the changes stay pending");
+        // A copy: the hook may replace itself.
+        if (const SaveFailedHook hook = SaveFailed()) hook(s.saveError);
         return false;
     }
     s.dirty.clear();
@@ -435,7 +442,10 @@ bool Settings::Flush() {
     return true;
 }
 
+void Settings::SetSaveFailedHook(SaveFailedHook hook) { SaveFailed() = std::move(hook); }
+
 void Settings::ResetStatics() {
+    SaveFailed() = nullptr;
     auto& s = S();
     ClearState(s);
     s.key.fill(0);

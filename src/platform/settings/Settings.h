@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,11 @@ public:
     // them (or nothing needed writing); false when closed or on failure (the changes stay
     // pending, SaveError() says why, and the next flush retries them).
     static bool Flush();
+    // Told of every flush of an open store that fails, with SaveError(), so that the game can
+    // tell the player whichever of its stores was saving; the changes stay pending and the next
+    // flush (the next save point) tries them again. ResetStatics clears it.
+    using SaveFailedHook = std::function<void(const std::string& error)>;
+    static void SetSaveFailedHook(SaveFailedHook hook);
 
     // Forgets everything without writing: closes the file, lets go of the lock, empties memory.
     static void ResetStatics();
