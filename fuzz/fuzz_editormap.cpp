@@ -1,0 +1,115 @@
+// Arbitrary text as the designer's copy of map "1", opened in the map editor over an open map
+// "2". A map that does not open changes nothing: map 2 stays open as it was, unsaved mark and
+// all. A map that opens saves to exactly its board's text, and that file opens again to the
+// same board (the save is a fixed point).
+//
+// The world, the asset and designer folders (in memory where the system offers it) and the
+// level records are set up once; each input takes the editor's board down with the scene.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "authoring/editor/MapEditor.h"
+#include "board/GameMap.h"
+#include "board/MapFiles.h"
+#include "data/StaticDataMgr.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Random.h"
+#include "platform/file/AtomicFile.h"
+#include "platform/pool/Pool.h"
+#include "platform/routine/Routine.h"
+#include "platform/scene/World.h"
+#include "platform/tween/Tween.h"
+#include "world/FreshWorld.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path gRoot;
+
+// A small map of level 2: a centre and two balls.
+constexpr const char* kOpenMap =
+    R"({"Center":{"Position":[0,0,0]},"PunishmentUpperLimit":5,"NumPunishmentBubbles":3,"NumColors":3,)"
+    R"("NumberBallRandom":0,"BallList":[{"BallType":0,"ColorType":2,"Layer":0,"Phase":0,"Index":0},)"
+    R"({"BallType":2,"ColorType":0,"Layer":0,"Phase":3,"Index":1}]})";
+
+std::string ReadBack(const fs::path& file) {
+    std::string text;
+    if (!rs::ReadWholeFile(file, text)) std::abort();
+    return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    rs::Log::SetConsoleEnabled(false);
+    rs::FreshWorld();
+    std::error_code ec;
+    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    gRoot = base / ("reefspin_fuzz_editormap_" + std::to_string(::getpid()));
+    fs::create_directories(gRoot / "assets" / "Balls");
+    fs::create_directories(gRoot / "maps");
+    // Only the size of "Balls/Rand" matters to the board: a PNG header of 64 x 64.
+    const unsigned char png[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
+                                   'I',  'H', 'D', 'R', 0,    0,    0,    64,   0, 0, 0, 64};
+    std::ofstream(gRoot / "assets" / "Balls" / "Rand.png", std::ios::binary).write(reinterpret_cast<const char*>(png), 24);
+    std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(gRoot, ignored);
+    });
+    rs::Paths::SetAssetDir(gRoot / "assets");
+    rs::Paths::SetDataDir(gRoot);
+    rs::MapFiles::SetDesignerDir(gRoot / "maps");
+    static rs::StaticDataGame holder;
+    for (std::uint16_t id : {1, 2}) {
+        auto rec = std::make_unique<rs::LevelData>();
+        rec->mID = id;
+        rec->mBallColorCount = 4;
+        holder.mLevelDataMap->Add(std::move(rec));
+    }
+    rs::StaticDataMgr::Instance().LoadData(holder);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const fs::path fuzzed = rs::MapFiles::DesignerFile("1");
+    const fs::path open = rs::MapFiles::DesignerFile("2");
+    std::ofstream(fuzzed, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    std::ofstream(open, std::ios::binary | std::ios::trunc) << kOpenMap;
+    rs::Random::Seed(0x5eed);
+    {
+        rs::MapEditor editor;
+        editor.OnSceneStart();
+        if (!editor.OpenMap("2")) std::abort();
+        editor.mDirty = true;  // as after an edit
+        const std::string before = editor.Board()->ToMapText();
+        if (!editor.OpenMap("1")) {
+            // Refused whole: the open map, its name and its unsaved mark are as they were.
+            if (editor.mLastError.empty() || !editor.HasBoard() || !editor.mDirty) std::abort();
+            if (editor.Board()->ToMapText() != before || editor.Board()->mMapName != "2") std::abort();
+        } else {
+            if (editor.mDirty || editor.Board()->mMapName != "1") std::abort();
+            const std::string board = editor.Board()->ToMapText();
+            if (!editor.SaveNow()) std::abort();
+            if (ReadBack(fuzzed) != board) std::abort();
+            if (!editor.OpenMap("1")) std::abort();
+            if (editor.Board()->ToMapText() != board) std::abort();
+            if (!editor.SaveNow() || ReadBack(fuzzed) != board) std::abort();
+        }
+        editor.Close();
+    }
+    // The boards and their dropped balls go with the scene.
+    rs::World::Reset();
+    rs::Routines::StopAll();
+    rs::Tween::KillAll();
+    rs::Pool::Clear();
+    return 0;
+}
