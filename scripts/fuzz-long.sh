@@ -6,7 +6,7 @@
 # target; exits 1 when any target found a crash (the input is left in BUILD_DIR/run/<target> as
 # crash-*, leak-*, timeout-* or oom-*).
 #   scripts/fuzz-long.sh [BUILD_DIR] [RUNS] [JOBS]
-#   TARGETS="fuzz_a fuzz_b" limits the run to those targets.
+#   TARGETS="fuzz_a fuzz_b" limits the run to those targets; MAX_TIME=S stops each after S seconds.
 set -uo pipefail
 build=${1:-build/fuzz}
 runs=${2:-10000000}
@@ -44,6 +44,7 @@ for target in "$build"/fuzz_*; do
     maxlen=$(max_len_for "$name")
     parallel=()
     [ "$jobs" -gt 1 ] && parallel=(-jobs="$jobs" -workers="$jobs")
+    [ -n "${MAX_TIME:-}" ] && parallel+=(-max_total_time="$MAX_TIME")
     started=$(date +%s.%N)
     ( cd "$run" && ASAN_OPTIONS=detect_leaks=0 "$target" -runs="$runs" "${parallel[@]}" -max_len="$maxlen" \
         -timeout=10 -print_final_stats=1 "$work" "$seeds" ) >"$log" 2>&1
