@@ -5,8 +5,6 @@
 //
 // The world, the asset and designer folders (in memory where the system offers it) and the
 // level records are set up once; each input takes the editor's board down with the scene.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "authoring/editor/MapEditor.h"
 #include "board/GameMap.h"
 #include "board/MapFiles.h"
@@ -22,10 +21,6 @@
 #include "platform/Paths.h"
 #include "platform/Random.h"
 #include "platform/file/AtomicFile.h"
-#include "platform/pool/Pool.h"
-#include "platform/routine/Routine.h"
-#include "platform/scene/World.h"
-#include "platform/tween/Tween.h"
 #include "world/FreshWorld.h"
 
 namespace {
@@ -51,19 +46,9 @@ std::string ReadBack(const fs::path& file) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     rs::Log::SetConsoleEnabled(false);
     rs::FreshWorld();
-    std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    gRoot = base / ("reefspin_fuzz_editormap_" + std::to_string(::getpid()));
-    fs::create_directories(gRoot / "assets" / "Balls");
+    gRoot = rs::fuzz::ScratchFolder("reefspin_fuzz_editormap");
+    rs::fuzz::WriteBallPicture(gRoot / "assets");
     fs::create_directories(gRoot / "maps");
-    // Only the size of "Balls/Rand" matters to the board: a PNG header of 64 x 64.
-    const unsigned char png[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
-                                   'I',  'H', 'D', 'R', 0,    0,    0,    64,   0, 0, 0, 64};
-    std::ofstream(gRoot / "assets" / "Balls" / "Rand.png", std::ios::binary).write(reinterpret_cast<const char*>(png), 24);
-    std::atexit([] {
-        std::error_code ignored;
-        fs::remove_all(gRoot, ignored);
-    });
     rs::Paths::SetAssetDir(gRoot / "assets");
     rs::Paths::SetDataDir(gRoot);
     rs::MapFiles::SetDesignerDir(gRoot / "maps");
@@ -107,9 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         editor.Close();
     }
     // The boards and their dropped balls go with the scene.
-    rs::World::Reset();
-    rs::Routines::StopAll();
-    rs::Tween::KillAll();
-    rs::Pool::Clear();
+    rs::fuzz::ClearScene();
     return 0;
 }

@@ -3,8 +3,6 @@
 //
 // The output folder is made once, in memory where the system offers it (each map is written
 // atomically, with its syncs), and emptied after every input.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "FuzzSupport.h"
 #include "authoring/TestLevel.h"
 #include "platform/Log.h"
 
@@ -26,13 +25,7 @@ fs::path gOut;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     rs::Log::SetConsoleEnabled(false);
-    std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    gOut = base / ("reefspin_fuzz_importer_" + std::to_string(::getpid()));
-    std::atexit([] {
-        std::error_code ignored;
-        fs::remove_all(gOut, ignored);
-    });
+    gOut = rs::fuzz::ScratchFolder("reefspin_fuzz_importer");
     return 0;
 }
 

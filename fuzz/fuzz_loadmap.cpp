@@ -11,48 +11,28 @@
 #include <memory>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "board/GameMap.h"
 #include "data/StaticDataMgr.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Random.h"
-#include "platform/pool/Pool.h"
-#include "platform/routine/Routine.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/tween/Tween.h"
 #include "platform/scene/World.h"
 #include "world/FreshWorld.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-fs::path gMapFile;
-
-fs::path MakeAssets() {
-    std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    const fs::path d = base / ("reefspin_fuzz_loadmap_" + std::to_string(::getpid()));
-    fs::create_directories(d / "Balls");
-    fs::create_directories(d / "RingMaps");
-    // Only the size of "Balls/Rand" matters to the board: a PNG header of 64 x 64.
-    const unsigned char png[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
-                                   'I',  'H', 'D', 'R', 0,    0,    0,    64,   0, 0, 0, 64};
-    std::ofstream(d / "Balls" / "Rand.png", std::ios::binary).write(reinterpret_cast<const char*>(png), 24);
-    static const fs::path dir = d;
-    std::atexit([] {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    });
-    return d;
-}
+std::filesystem::path gMapFile;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     rs::Log::SetConsoleEnabled(false);
     rs::FreshWorld();
-    const fs::path assets = MakeAssets();
+    const std::filesystem::path assets = rs::fuzz::ScratchFolder("reefspin_fuzz_loadmap");
+    rs::fuzz::WriteBallPicture(assets);
+    std::filesystem::create_directories(assets / "RingMaps");
     rs::Paths::SetAssetDir(assets);
     gMapFile = assets / "RingMaps" / "1.txt";
     static rs::StaticDataGame holder;
@@ -82,10 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     map.RestoreLastSnapShot();
     if (!map.mRandColorList.empty() && map.GetBallCount() > 0 && map.GetCenter() == nullptr) std::abort();
     map.DestroyMap();
-    // The dropped balls wait for their return to the pool: the whole scene goes instead.
-    rs::World::Reset();
-    rs::Routines::StopAll();
-    rs::Tween::KillAll();
-    rs::Pool::Clear();
+    rs::fuzz::ClearScene();
     return 0;
 }

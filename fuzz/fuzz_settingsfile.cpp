@@ -1,13 +1,12 @@
 // Arbitrary bytes as the saved progress file beside a fixed key: the store always opens (the
 // bytes kept aside when they are not a sound store), never crashes, and takes a save after.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "platform/Log.h"
 #include "platform/settings/Settings.h"
 
@@ -15,17 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     namespace fs = std::filesystem;
     rs::Log::SetConsoleEnabled(false);
     // In memory where the system offers it: a store's open and save sync to disk.
-    static const fs::path dir = [] {
-        std::error_code e;
-        const fs::path base = fs::is_directory("/dev/shm", e) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        const fs::path d = base / ("reefspin_fuzz_settings_" + std::to_string(::getpid()));
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(fs::path("/dev/shm") / ("reefspin_fuzz_settings_" + std::to_string(::getpid())), ignored);
-            fs::remove_all(fs::temp_directory_path() / ("reefspin_fuzz_settings_" + std::to_string(::getpid())), ignored);
-        });
-        return d;
-    }();
+    static const fs::path dir = rs::fuzz::ScratchFolder("reefspin_fuzz_settings");
     std::error_code ec;
     fs::remove_all(dir, ec);
     fs::create_directories(dir);
