@@ -21,7 +21,7 @@ max_len_for() {
     case "$1" in
         fuzz_datetext) echo 64 ;;
         fuzz_levellock | fuzz_itemdata) echo 1024 ;;
-        fuzz_inputmap | fuzz_script | fuzz_progressimport | fuzz_remoteconfig | fuzz_httpdate) echo 4096 ;;
+        fuzz_inputmap | fuzz_script | fuzz_progressimport | fuzz_remoteconfig | fuzz_netdate) echo 4096 ;;
         fuzz_loadmap | fuzz_editormap) echo 4096 ;;  # a board of some fifty balls
         fuzz_importer) echo 8192 ;;
         fuzz_settingsfile) echo 65536 ;;  # an SQLite file is pages of 4 KiB
