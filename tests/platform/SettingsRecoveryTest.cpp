@@ -1,6 +1,6 @@
-// What the store does when its file is missing, empty, damaged, read with another key, or held
-// by another instance: the newest whole backup comes back, nothing is deleted, and what could not
-// be recovered is said.
+// What the store does when its file is missing, empty, damaged, read with another key, held by
+// another instance, or removed or replaced while open: the newest whole backup comes back (or
+// memory is written again), nothing is deleted, and what could not be recovered is said.
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <fcntl.h>
@@ -180,6 +180,75 @@ TEST_F(SettingsRecovery, ASecondInstanceWaitsBrieflyThenFailsClearly) {
     ::close(fd);
     ASSERT_TRUE(Settings::Open(Db(), std::chrono::milliseconds(100)));
     EXPECT_EQ(Settings::GetInt("Gem"), 5);
+}
+
+struct Vanishing {
+    const char* name;
+    void (*apply)(const fs::path& db);
+    bool keptAside;  // something else sat at the store's name
+};
+
+// The file the store has open loses its name while the game runs.
+void RemoveTheFolder(const fs::path& db) { fs::remove_all(db.parent_path()); }
+void RemoveTheFile(const fs::path& db) { fs::remove(db); }
+void RenameAnotherFileOverIt(const fs::path& db) {
+    const fs::path other = db.parent_path() / "other";
+    std::ofstream(other, std::ios::binary) << "someone else's file";
+    fs::rename(other, db);
+}
+
+class SettingsOpenFileLost : public SettingsRecovery, public ::testing::WithParamInterface<Vanishing> {};
+
+TEST_P(SettingsOpenFileLost, TheNextSaveWritesEveryValueToANewFileWithItsKeyAndBackup) {
+    ASSERT_TRUE(Settings::Open(Db()));
+    Settings::SetInt("Gem", 5);
+    Settings::SetInt("StarCnt_1", 3);
+    ASSERT_TRUE(Settings::Flush());
+    GetParam().apply(Db());
+    Settings::SetInt("Gem", 6);
+    {
+        LogCapture log;
+        ASSERT_TRUE(Settings::Flush()) << Settings::SaveError();
+        EXPECT_TRUE(log.Contains("every value is written to a new one", LogLevel::Warning));
+    }
+    EXPECT_EQ(CountStartingWith("progress.db.replaced-"), GetParam().keptAside ? 1 : 0);
+    Settings::ResetStatics();  // killed: no closing save
+
+    ASSERT_TRUE(Settings::Open(Db()));
+    EXPECT_EQ(Settings::GetInt("Gem"), 6);
+    EXPECT_EQ(Settings::GetInt("StarCnt_1"), 3) << "a value saved before the file went is written again";
+    EXPECT_TRUE(Settings::Problem().empty()) << Settings::Problem();
+    Settings::ResetStatics();
+    // The save was backed up at once.
+    fs::remove(Db());
+    ASSERT_TRUE(Settings::Open(Db()));
+    EXPECT_EQ(Settings::GetInt("Gem"), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SettingsOpenFileLost,
+                         ::testing::Values(Vanishing{"FolderRemoved", RemoveTheFolder, false},
+                                           Vanishing{"FileRemoved", RemoveTheFile, false},
+                                           Vanishing{"AnotherFileRenamedOverIt", RenameAnotherFileOverIt, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsRecovery, AFolderRemovedAndTakenByAnotherInstanceIsLeftToIt) {
+    ASSERT_TRUE(Settings::Open(Db()));
+    Settings::SetInt("Gem", 5);
+    ASSERT_TRUE(Settings::Flush());
+    fs::remove_all(mDir.Path());
+    fs::create_directories(mDir.Path());
+    int fd = ::open(Settings::LockPathFor(Db()).c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    Settings::SetInt("Gem", 6);
+    EXPECT_FALSE(Settings::Flush());
+    EXPECT_NE(Settings::SaveError().find("already running"), std::string::npos) << Settings::SaveError();
+    EXPECT_FALSE(fs::exists(Db()));
+    ::close(fd);
+    // Once the folder is free again, the pending values go out.
+    ASSERT_TRUE(Settings::Close());
+    ASSERT_TRUE(Settings::Open(Db()));
+    EXPECT_EQ(Settings::GetInt("Gem"), 6);
 }
 
 TEST_F(SettingsRecovery, WritingBackWhatWasReadIsNoChange) {

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform/Log.h"
 #include "platform/file/AtomicFile.h"
@@ -55,6 +57,26 @@ KeyFile::Status KeyFile::Load(const fs::path& keyPath, SealKey& key) {
     Log::Error("Settings: key file " + keyPath.string() + " is damaged; moved to " + aside.string() +
                " and a new key is made");
     return WriteNew(keyPath, key) ? Status::Made : Status::Failed;
+}
+
+bool KeyFile::Keep(const fs::path& keyPath, const SealKey& key, std::string& error) {
+    std::vector<std::uint8_t> held;
+    if (ReadWholeFile(keyPath, held) && std::equal(held.begin(), held.end(), key.begin(), key.end())) return true;
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(keyPath, ec))) {
+        const fs::path aside = store_files::AsideName(keyPath, "replaced");
+        fs::rename(keyPath, aside, ec);
+        if (ec) {
+            error = "could not move " + keyPath.string() + " to " + aside.string() + ": " + ec.message();
+            return false;
+        }
+        Log::Warning("Settings: key file " + keyPath.string() + " held another key; moved to " + aside.string());
+    }
+    if (FileResult r = WriteFileAtomically(keyPath, key, {.permissions = 0600}); !r) {
+        error = r.error;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace rs

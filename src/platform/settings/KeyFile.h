@@ -3,6 +3,7 @@
 // store (owner-only), made on first use. Losing it makes every saved value unreadable, so a key
 // file of the wrong shape is never overwritten: it is kept aside and a new one is made.
 #include <filesystem>
+#include <string>
 
 #include "platform/crypto/ValueSeal.h"
 
@@ -16,6 +17,9 @@ public:
     static Status Load(const std::filesystem::path& path, SealKey& key);
     // A new random key written durably (temporary, fsync, rename, fsync of the folder).
     static bool WriteNew(const std::filesystem::path& path, SealKey& key);
+    // Makes sure `path` holds `key`: written when missing; another key found there is kept aside
+    // first, never overwritten. False with `error` when that cannot be done.
+    static bool Keep(const std::filesystem::path& path, const SealKey& key, std::string& error);
 };
 
 }  // namespace rs

@@ -256,6 +256,48 @@ void MakeBackup(State& s) {
     s.allowSmallerBackup = false;
 }
 
+// The file under the store's name is no longer the one open: removed (with its folder, say) or
+// replaced while the game ran. SQLite refuses to write to a file that lost its name ("attempt to
+// write a readonly database"), and what went into it would be lost with it; so a new file is made
+// at the name and every value held is written to it, whatever now sits there kept aside, the key
+// file written again and the folder's lock taken again where they went too.
+bool OwnFileAtItsName(State& s, std::string& error) {
+    if (!store_db::HasMoved(s.db)) return true;
+    const fs::path& path = s.path;
+    std::error_code ec;
+    const bool replaced = fs::exists(fs::symlink_status(path, ec));
+    if (!path.parent_path().empty()) fs::create_directories(path.parent_path(), ec);
+    // A lock on a lock file that lost its name keeps no second instance out.
+    const fs::path lockPath = Settings::LockPathFor(path);
+    if (!store_files::IdOf(lockPath) || store_files::IdOf(lockPath) != store_files::IdOf(s.lockFd)) {
+        int fd = -1;
+        std::string why;
+        if (AcquireLock(lockPath, std::chrono::milliseconds(0), fd, why) != Settings::OpenFailure::None) {
+            error = Name(path) + (replaced ? " was replaced" : " was removed") + " while the game ran, and " + why;
+            return false;
+        }
+        ReleaseLock(s);
+        s.lockFd = fd;
+    }
+    std::string what = "removed";
+    if (replaced) {
+        const fs::path aside = store_files::AsideName(path, "replaced");
+        if (!store_files::MoveAside(path, aside, error)) return false;
+        what = "replaced (that file is kept as " + aside.string() + ")";
+    }
+    if (!KeyFile::Keep(Settings::KeyPathFor(path), s.key, error)) return false;
+    sqlite3* fresh = store_db::OpenForWriting(path, error);
+    if (!fresh) return false;
+    store_db::CloseDb(s.db);
+    s.db = fresh;
+    s.clearAll = true;
+    for (const auto& [k, v] : s.values) s.dirty.insert(k);
+    s.backedUpSinceOpen = false;  // the backups may have gone with it: one follows this save
+    Log::Warning("Settings: " + path.string() + " was " + what +
+                 " while the store was open; every value is written to a new one");
+    return true;
+}
+
 template <typename T>
 std::optional<T> Lookup(std::string_view key) {
     auto& s = S();
@@ -424,7 +466,15 @@ bool Settings::Flush() {
     if (!s.db) return false;
     if (!HasUnflushedChanges()) return true;
     std::string error;
-    if (!store_db::WriteChanges(s.db, s.key, s.clearAll, s.dirty, s.values, error)) {
+    bool written = false;
+    // Twice when the file lost its name between the look and the write.
+    for (int attempt = 0; attempt < 2 && !written; ++attempt) {
+        error.clear();
+        written = OwnFileAtItsName(s, error) &&
+                  store_db::WriteChanges(s.db, s.key, s.clearAll, s.dirty, s.values, error);
+        if (!store_db::HasMoved(s.db)) break;
+    }
+    if (!written) {
         s.saveError = error.empty() ? "unknown error" : error;
         Log::Error("Settings: flush of " + s.path.string() + " failed: " + s.saveError + "; the changes stay pending");
         // A copy: the hook may replace itself.

@@ -169,6 +169,11 @@ void CloseDb(sqlite3*& db) {
     db = nullptr;
 }
 
+bool HasMoved(sqlite3* db) {
+    int moved = 0;
+    return db && sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+}
+
 Scan ScanFile(const fs::path& path, const SealKey& key, bool readOnly) {
     Scan scan;
     std::error_code ec;

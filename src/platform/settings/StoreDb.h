@@ -37,6 +37,8 @@ Scan ScanFile(const std::filesystem::path& path, const SealKey& key, bool readOn
 // Opens (creating) the file for flushes; nullptr with `error` on failure.
 sqlite3* OpenForWriting(const std::filesystem::path& path, std::string& error);
 void CloseDb(sqlite3*& db);
+// True when the file `db` has open is no longer the one under its name (removed or replaced).
+bool HasMoved(sqlite3* db);
 // Writes the `dirty` keys (their value, or a deletion when `values` lacks them), after deleting
 // every row when `clearAll`, in one transaction; on failure nothing of it is kept.
 bool WriteChanges(sqlite3* db, const SealKey& key, bool clearAll, const std::set<std::string, std::less<>>& dirty,

@@ -28,6 +28,18 @@ std::string TimeStamp() {
 
 }  // namespace
 
+std::optional<FileId> IdOf(const fs::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+    return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+std::optional<FileId> IdOf(int fd) {
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) return std::nullopt;
+    return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 fs::path AsideName(const fs::path& file, std::string_view tag) {
     std::string base = file.string() + "." + std::string(tag) + "-" + TimeStamp();
     fs::path candidate = base;
