@@ -145,6 +145,40 @@ TEST(PictureCache, ACopyGoesOnRequestUnlessDrawnInThisFrame) {
     EXPECT_EQ(f.alive, (std::set<int>{2}));
 }
 
+TEST(PictureCache, APictureMovingOnLetsGoOfTheCopiesItNoLongerDraws) {
+    Fixture f(1 << 20);
+    // A glow that eases to its size draws each size for a few frames, turning slowly; three balls
+    // stay on screen at two sizes, the cluster's and the queue's.
+    auto ball = [&](const char* key, int handle) {
+        if (!f.cache.Find(key)) f.cache.Insert(key, handle, 50, "ball");
+        f.alive.insert(handle);
+    };
+    int handle = 1000;
+    for (int frame = 0; frame < 40; ++frame) {
+        f.cache.BeginFrame();
+        ball("ball@40x40", 1);
+        ball("ball@30x30", 2);
+        const std::string key = "glow@" + std::to_string(300 + frame / 4);
+        if (!f.cache.Find(key)) {
+            f.cache.ReleaseGroupUnused("glow", 1);
+            f.alive.insert(++handle);
+            f.cache.Insert(key, handle, 1000, "glow");
+        }
+        // The size drawn now and the one before it: never a trail.
+        EXPECT_LE(f.cache.Count(), 4u) << frame;
+    }
+    EXPECT_TRUE(f.cache.Contains("ball@40x40"));
+    EXPECT_TRUE(f.cache.Contains("ball@30x30"));
+    EXPECT_TRUE(f.cache.Contains("glow@309"));
+    EXPECT_EQ(f.cache.Statistics().groupLost, 8u);
+    // Nothing of a group drawn lately goes; an unknown group is no error.
+    EXPECT_EQ(f.cache.ReleaseGroupUnused("ball", 1), 0u);
+    EXPECT_EQ(f.cache.ReleaseGroupUnused("fish", 1), 0u);
+    for (int frame = 0; frame < 2; ++frame) f.cache.BeginFrame();
+    EXPECT_EQ(f.cache.ReleaseGroupUnused("ball", 1), 2u);
+    EXPECT_EQ(f.alive, (std::set<int>{handle - 1, handle}));
+}
+
 TEST(PictureCache, ReleasesEveryHandleOnDestruction) {
     std::set<int> alive{1, 2};
     {

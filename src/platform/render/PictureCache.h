@@ -14,6 +14,10 @@
 //  - With an idle limit, a copy not used for that many frames is let go: a screen left behind
 //    (the level under the result panel, a cluster's turns of some seconds ago) gives its copies
 //    back instead of holding the budget.
+//  - Copies may belong to a group (the copies of one picture); a group's copies left unused for
+//    some frames can be let go together, when the picture moves on to a new size: an effect that
+//    grows slowly, each size drawn for a few frames, keeps the sizes it still draws and no trail
+//    of the ones it grew out of.
 //
 // The handle type is anything cheap to copy (a texture pointer); the cache calls `release` once
 // for every handle it lets go, including at Clear() and destruction.
@@ -86,20 +90,36 @@ public:
         return mUsed + bytes <= mBudget;
     }
 
-    // Keeps `handle` under key (replacing an earlier copy under it). When it cannot fit the
-    // handle is released at once and false returned.
-    bool Insert(const std::string& key, Handle handle, std::size_t bytes) {
+    // Keeps `handle` under key (replacing an earlier copy under it), in `group` if one is
+    // given. When it cannot fit the handle is released at once and false returned.
+    bool Insert(const std::string& key, Handle handle, std::size_t bytes, const std::string& group = {}) {
         if (auto it = mIndex.find(key); it != mIndex.end()) Remove(it);
         if (!MakeRoom(bytes)) {
             ++mStats.refused;
             mRelease(handle);
             return false;
         }
-        mOrder.push_front(Node{key, handle, bytes, mFrame, mFrame});
+        mOrder.push_front(Node{key, group, handle, bytes, mFrame, mFrame});
         mIndex.emplace(key, mOrder.begin());
         mUsed += bytes;
         mTrial.push_back(key);
+        if (!group.empty()) mGroups[group].push_back(key);
         return true;
+    }
+
+    // Lets go of the group's copies used neither in this frame nor in the `frames` before it;
+    // gives how many went.
+    std::size_t ReleaseGroupUnused(const std::string& group, long frames) {
+        auto g = mGroups.find(group);
+        if (g == mGroups.end()) return 0;
+        std::vector<std::string> gone;
+        for (const std::string& key : g->second)
+            if (auto it = mIndex.find(key); it != mIndex.end() && it->second->lastFrame < mFrame - frames) gone.push_back(key);
+        for (const std::string& key : gone) {
+            ++mStats.groupLost;
+            Remove(mIndex.find(key));
+        }
+        return gone.size();
     }
 
     // Lets the copy under key go, unless it was used in this frame. True when it went.
@@ -114,6 +134,7 @@ public:
     void Clear() {
         while (!mOrder.empty()) Remove(mIndex.find(mOrder.back().key));
         mTrial.clear();
+        mGroups.clear();
     }
 
     // A smaller budget lets copies go at once (except this frame's, which go when they can).
@@ -124,8 +145,9 @@ public:
 
     struct Stats {
         // evictions: let go for room; trialsLost: copies on trial not used again; idleLost: unused
-        // past the idle limit; refused: did not fit
-        std::uint64_t hits = 0, misses = 0, evictions = 0, trialsLost = 0, idleLost = 0, refused = 0;
+        // past the idle limit; groupLost: let go with their group's unused copies; refused: did
+        // not fit
+        std::uint64_t hits = 0, misses = 0, evictions = 0, trialsLost = 0, idleLost = 0, groupLost = 0, refused = 0;
         std::uint64_t releasedBytes = 0;  // of all the copies let go
     };
     const Stats& Statistics() const { return mStats; }
@@ -137,6 +159,7 @@ public:
 private:
     struct Node {
         std::string key;
+        std::string group;
         Handle handle;
         std::size_t bytes;
         long madeFrame;
@@ -146,6 +169,11 @@ private:
 
     void Remove(typename std::unordered_map<std::string, Iter>::iterator it) {
         Node& n = *it->second;
+        if (!n.group.empty())
+            if (auto g = mGroups.find(n.group); g != mGroups.end()) {
+                std::erase(g->second, n.key);
+                if (g->second.empty()) mGroups.erase(g);
+            }
         mUsed -= n.bytes;
         mStats.releasedBytes += n.bytes;
         mRelease(n.handle);
@@ -166,6 +194,7 @@ private:
     std::list<Node> mOrder;  // most recently used first
     std::unordered_map<std::string, Iter> mIndex;
     std::vector<std::string> mTrial;  // keys of copies on trial
+    std::unordered_map<std::string, std::vector<std::string>> mGroups;  // group -> keys of its copies
     Stats mStats;
 };
 

@@ -13,6 +13,11 @@
 namespace rs::sdl {
 namespace {
 constexpr int kEffectChannels = 16;
+// The mixer runs at the rate and channels of the game's sounds (made at 22,050 Hz, mono, by our
+// sound tools), so a loaded effect is kept as it is in its file: mixed at CD rate in stereo, each
+// would be held four times over. The device takes what it plays from SDL's own conversion.
+constexpr int kMixRate = 22050;
+constexpr int kMixChunk = 512;  // about 23 ms a buffer
 // Handles above this are the music stream's; below, effect plays.
 constexpr int kMusicHandleBase = 1 << 24;
 int ToMixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
@@ -60,7 +65,7 @@ SdlAudioBackend::SdlAudioBackend() : mImpl(std::make_unique<Impl>()) {}
 SdlAudioBackend::~SdlAudioBackend() { Close(); }
 
 bool SdlAudioBackend::Open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(kMixRate, AUDIO_S16SYS, 1, kMixChunk) != 0) {
         Log::Warning(std::string("Audio: no sound device (") + SDL_GetError() + "); the game plays silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;

@@ -18,12 +18,15 @@ void SdlRenderBackend::Impl::DrawSprite(const DrawCommand& c) {
     const SDL_Color col = ToSdl(c.color);
     if (software) {
         const int w = static_cast<int>(std::lround(c.size.x)), h = static_cast<int>(std::lround(c.size.y));
+        const bool turned = std::fabs(c.angle) >= 0.01f || c.flipX;
+        const bool turnedCopy = turned && w > 0 && h > 0 && w <= 512 && h <= 512;
+        // Too large to keep turned: drawn from the picture itself, only where it shows.
+        if (turned && !turnedCopy && DrawResampled(c, col)) return;
         int tw = 0, th = 0;
         SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
         if ((w != tw || h != th) && w > 0 && h > 0 && w <= 2048 && h <= 2048)
             if (SDL_Texture* st = Scaled(c.image, w, h)) t = st;
-        const bool turned = std::fabs(c.angle) >= 0.01f || c.flipX;
-        if (turned && w > 0 && h > 0 && w <= 512 && h <= 512) {
+        if (turnedCopy) {
             int bw = 0, bh = 0;
             if (SDL_Texture* rt = Turned(c.image, t, w, h, c.angle, c.flipX, bw, bh)) {
                 SDL_SetTextureColorMod(rt, col.r, col.g, col.b);
@@ -34,6 +37,8 @@ void SdlRenderBackend::Impl::DrawSprite(const DrawCommand& c) {
                 SDL_RenderCopy(renderer, rt, nullptr, &dst);
                 return;
             }
+            // No room for the copy now: sampled too, rather than turned whole by SDL.
+            if (DrawResampled(c, col)) return;
         }
     }
     SDL_SetTextureColorMod(t, col.r, col.g, col.b);

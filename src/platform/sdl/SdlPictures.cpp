@@ -51,7 +51,7 @@ SDL_Texture* SdlRenderBackend::Impl::KeepCopy(const std::string& image, const st
         }
         m.keys.push_back(key);
     }
-    return copies.Insert(key, t, CopyBytes(w, h)) ? t : nullptr;
+    return copies.Insert(key, t, CopyBytes(w, h), image) ? t : nullptr;
 }
 
 // A ready-scaled copy with its tint multiplied in: the software renderer blends an untinted
@@ -93,7 +93,11 @@ SDL_Texture* SdlRenderBackend::Impl::Scaled(const std::string& name, int w, int 
     if (const auto* hit = copies.Find(key)) return *hit;
     SDL_Texture* t = nullptr;
     auto src = surfaces.find(name);
-    if (src != surfaces.end() && src->second && WantCopy(w, h)) {
+    if (src == surfaces.end() || !src->second) return nullptr;
+    // A size it has no copy of: the picture is new here, or grows or shrinks (an effect). Its
+    // copies it no longer draws go now rather than when they idle out.
+    copies.ReleaseGroupUnused(name, 1);
+    if (WantCopy(w, h)) {
         if (SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
             if (SDL_SoftStretchLinear(src->second, nullptr, dst, nullptr) == 0) {
                 t = SDL_CreateTextureFromSurface(renderer, dst);
@@ -113,6 +117,8 @@ SDL_Texture* SdlRenderBackend::Impl::Turned(const std::string& name, SDL_Texture
     bh = tc.h;
     const std::string key = name + "@" + std::to_string(w) + "x" + std::to_string(h) + "r" + std::to_string(bucket) + (flip ? "f" : "");
     if (const auto* hit = copies.Find(key)) return *hit;
+    // As for a new size: a picture turning on (a slowly turning glow) keeps the steps it draws.
+    copies.ReleaseGroupUnused(name, 1);
     if (!WantCopy(bw, bh)) return nullptr;
     SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, bw, bh);
     if (t) {

@@ -15,6 +15,7 @@ SdlRenderBackend::Impl::~Impl() {
     for (auto& [k, t] : textures)
         if (t) SDL_DestroyTexture(t);
     ClearCopies();
+    if (resampleTile) SDL_DestroyTexture(resampleTile);
     for (auto& [k, sf] : surfaces)
         if (sf) SDL_FreeSurface(sf);
     for (auto& [k, t] : texts)
@@ -100,7 +101,10 @@ void SdlRenderBackend::End() {
     SDL_RenderSetClipRect(mImpl->renderer, nullptr);
     mImpl->clips.clear();
     if (mImpl->frame % 30 == 0) mImpl->TrimTexts();
-    if (mImpl->frame % 60 == 0) mImpl->GiveBackFreedCopies();
+    if (mImpl->frame % 60 == 0) {
+        mImpl->GiveBackFreedCopies();
+        mImpl->DropIdleResampleTile();
+    }
     if (mImpl->ownSurface) SDL_RenderFlush(mImpl->renderer);
 }
 

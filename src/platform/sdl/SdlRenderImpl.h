@@ -177,6 +177,14 @@ struct SdlRenderBackend::Impl {
     SDL_Texture* SharedPicture(const std::string& name, SDL_Surface* loaded);
     SDL_Texture* Texture(const std::string& name);
 
+    // --- turned pictures too large for copies (SdlResampled.cpp) ---
+    // Draws what shows of the sprite within the clip, sampled from its picture; false when the
+    // picture has no pixels to sample (the caller draws it another way).
+    bool DrawResampled(const DrawCommand& c, SDL_Color col);
+    SDL_Texture* resampleTile = nullptr;  // the few pixels sampled at a time
+    long resampleTileFrame = 0;
+    void DropIdleResampleTile();
+
     // --- text (SdlText.cpp) ---
     TTF_Font* Font(int face, int size, bool bold);
     bool LatinHas(Uint32 cp);
