@@ -1,4 +1,5 @@
 // Ray casts and sphere sweeps against hand-worked geometry.
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -245,6 +246,83 @@ TEST_F(Queries, FirstTakenHitMatchesTheWholeSweepsList) {
         EXPECT_EQ(first->normal, expect->normal);
     }
     EXPECT_GT(found, 200);
+}
+
+
+// Many sweeps over the same held parts are answered from a grid made for them instead of the
+// parts' tree: the answers are the same, and follow parts that go or change their layer.
+TEST_F(Queries, RepeatedSweepsOverHeldPartsKeepTheirAnswers) {
+    SceneObject& centre = Circle("centre", {0.3f, -0.2f}, 0.7f, Layers::BallCenter);
+    Centre(centre, 1, 5, 0).SetAngularVelocityZ(0.4f);
+    std::vector<SceneObject*> held;
+    for (int ring = 1; ring <= 5; ++ring)
+        for (int k = 0; k < 6 * ring; ++k) {
+            const float a = 6.2831853f * static_cast<float>(k) / static_cast<float>(6 * ring);
+            const Vec2 at{0.64f * ring * std::cos(a), 0.64f * ring * std::sin(a)};
+            held.push_back(&Circle("held" + std::to_string(held.size()), at, 0.32f, Layers::Ball, &centre));
+            HeldBall(*held.back());
+        }
+    Box("left", {-6, 0}, {1, 30});
+    for (int i = 0; i < 7; ++i) Physics::Step(kStep);
+
+    const std::uint32_t mask = Layers::Mask({"Wall", "Ball", "BallCenter"});
+    struct Sweep {
+        Vec2 from, dir;
+        float radius, length;
+    };
+    std::vector<Sweep> sweeps;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(-1, 1);
+    for (int k = 0; k < 6; ++k)
+        sweeps.push_back({{u(rng) * 5, u(rng) * 5}, {u(rng), u(rng) + 0.01f}, k % 2 ? 0.29f : 0.05f, 0.3f + 3 * std::fabs(u(rng))});
+    auto run = [&] {
+        std::vector<std::vector<RaycastHit>> out;
+        for (const Sweep& w : sweeps) out.push_back(Physics::SphereCastAll(w.from, w.radius, w.dir, w.length, mask));
+        return out;
+    };
+    auto same = [](const std::vector<std::vector<RaycastHit>>& a, const std::vector<std::vector<RaycastHit>>& b) {
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(a[i].size(), b[i].size());
+            for (std::size_t j = 0; j < a[i].size(); ++j) {
+                EXPECT_EQ(a[i][j].object, b[i][j].object);
+                EXPECT_EQ(a[i][j].distance, b[i][j].distance);
+                EXPECT_EQ(a[i][j].point, b[i][j].point);
+            }
+        }
+    };
+    const auto fresh = run();  // the first few queries after a change walk the tree
+    std::size_t seen = 0;
+    for (const auto& h : fresh) seen += h.size();
+    EXPECT_GT(seen, 10u);
+    for (int i = 0; i < 30; ++i) run();
+    same(run(), fresh);
+
+    // A part that leaves, and one that turns into a wall, count from the next query on.
+    std::vector<SceneObject*> hitParts;
+    for (const auto& hits : fresh)
+        for (const RaycastHit& h : hits)
+            if (h.object->Name().rfind("held", 0) == 0 && std::find(hitParts.begin(), hitParts.end(), h.object) == hitParts.end())
+                hitParts.push_back(h.object);
+    ASSERT_GE(hitParts.size(), 2u);
+    SceneObject* gone = hitParts[0];
+    SceneObject* walled = hitParts[1];
+    // A wall-only ray first: the parts held no wall until now.
+    EXPECT_FALSE(Physics::Raycast(walled->Position().xy() + Vec2{-1, 0}, {1, 0}, 2, Layers::Bit(Layers::Wall)));
+    walled->SetLayer(Layers::Wall);
+    const auto ray = Physics::Raycast(walled->Position().xy() + Vec2{-1, 0}, {1, 0}, 2, Layers::Bit(Layers::Wall));
+    ASSERT_TRUE(ray);
+    EXPECT_EQ(ray->object, walled);
+    World::DestroyImmediate(*gone);
+    for (int i = 0; i < 30; ++i) run();
+    bool wallFound = false;
+    for (const auto& hits : run())
+        for (const RaycastHit& h : hits) {
+            EXPECT_NE(h.object, gone);
+            wallFound = wallFound || h.object == walled;
+        }
+    EXPECT_TRUE(wallFound);
 }
 
 }  // namespace

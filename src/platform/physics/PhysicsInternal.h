@@ -68,6 +68,25 @@ struct BodyProxy {
     int partCount = 0;
     float partReach = 0;  // farthest part edge from the body origin
     bool reachDirty = true;
+    // Every layer its parts are on (a query whose mask has none of them skips the tree), valid
+    // while no part came or went and no object changed its layer.
+    std::uint32_t partLayers = 0;
+    bool partLayersDirty = true;
+    std::uint64_t partLayersSeen = 0;
+    // A grid over the held parts by the cell of each one's centre, in the body's frame: many
+    // sweeps asking about the same parts (a bot trying its aims) find their candidates there
+    // for a fraction of a walk of the tree. Made once a few queries came since the parts changed.
+    struct PartGrid {
+        int queries = 0;        // since the parts last changed
+        bool built = false;
+        float cell = 1;
+        b2Vec2 origin{0, 0};
+        int nx = 0, ny = 0;
+        float reach = 0;        // largest half extent of a part kept in a cell
+        std::vector<std::uint32_t> start;            // nx * ny + 1 offsets into items
+        std::vector<const ColliderProxy*> items;
+        std::vector<const ColliderProxy*> large;     // parts too big for a cell, always tried
+    } grid;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> touching;  // part contacts of the last step
 };
 
@@ -156,6 +175,7 @@ struct State {
     std::vector<BodyProxy*> bodies;
     std::vector<BodyProxy*> live;       // bodies with a Box2D body of their own
     std::vector<BodyProxy*> compounds;  // bodies holding parts
+
     std::vector<ColliderProxy*> colliders;
     std::uint64_t epoch = 1;   // bumped when a body appears, goes or changes kind
     std::uint64_t serial = 0;
@@ -247,6 +267,13 @@ void DeliverContacts();
 
 // ---- held parts (PhysicsParts.cpp) ----------------------------------------------------------
 float PartReach(BodyProxy& cp);
+// Whether any held part of the body may be on a layer of the mask.
+bool PartsMayMatch(BodyProxy& cp, std::uint32_t mask);
+// The held parts whose boxes (a little grown) may meet `local` (a box in the body's frame), in
+// no particular order; the tree's answer or the grid's.
+void PartsNear(BodyProxy& cp, const b2AABB& local, std::vector<const ColliderProxy*>& out);
+// The parts changed: the grid and the layer set are made again when next needed.
+void PartsChanged(BodyProxy& cp);
 // Whether a held part (in its body's frame) overlaps another shape given in that frame.
 bool PartOverlaps(const ColliderProxy& part, const SweepShape& other);
 // Held parts touching Box2D shapes: found by overlap in the compound's frame after the step,

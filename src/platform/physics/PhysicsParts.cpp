@@ -19,6 +19,125 @@ float PartReach(BodyProxy& cp) {
     return cp.partReach;
 }
 
+void PartsChanged(BodyProxy& cp) {
+    cp.reachDirty = true;
+    cp.partLayersDirty = true;
+    cp.grid.queries = 0;
+    cp.grid.built = false;
+}
+
+namespace {
+
+void BuildGrid(BodyProxy& cp) {
+    BodyProxy::PartGrid& g = cp.grid;
+    g.items.clear();
+    g.large.clear();
+    g.start.clear();
+    // Cells about as wide as the typical part; a part much larger than that is kept aside.
+    float sum = 0;
+    int n = 0;
+    b2AABB all;
+    all.lowerBound = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    all.upperBound = {-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
+    for (const ColliderProxy* c : cp.colliders) {
+        if (!c->isPart) continue;
+        const b2AABB box = LocalBounds(c->geo, c->circle);
+        sum += std::max(box.upperBound.x - box.lowerBound.x, box.upperBound.y - box.lowerBound.y);
+        ++n;
+        all.Combine(box);
+    }
+    constexpr int kMaxCells = 256;
+    g.cell = n > 0 ? std::max(sum / static_cast<float>(n), 1e-3f) : 1.0f;
+    const float spanX = n > 0 ? all.upperBound.x - all.lowerBound.x : 0.0f;
+    const float spanY = n > 0 ? all.upperBound.y - all.lowerBound.y : 0.0f;
+    g.cell = std::max({g.cell, spanX / kMaxCells, spanY / kMaxCells});
+    g.origin = n > 0 ? all.lowerBound : b2Vec2(0, 0);
+    g.nx = std::max(1, static_cast<int>(spanX / g.cell) + 1);
+    g.ny = std::max(1, static_cast<int>(spanY / g.cell) + 1);
+    g.reach = 0;
+    auto cellOf = [&g](b2Vec2 p) {
+        const int x = std::clamp(static_cast<int>((p.x - g.origin.x) / g.cell), 0, g.nx - 1);
+        const int y = std::clamp(static_cast<int>((p.y - g.origin.y) / g.cell), 0, g.ny - 1);
+        return y * g.nx + x;
+    };
+    std::vector<std::uint32_t> count(static_cast<std::size_t>(g.nx * g.ny) + 1, 0);
+    std::vector<std::pair<int, const ColliderProxy*>> placed;
+    for (const ColliderProxy* c : cp.colliders) {
+        if (!c->isPart) continue;
+        const b2AABB box = LocalBounds(c->geo, c->circle);
+        const float half = 0.5f * std::max(box.upperBound.x - box.lowerBound.x, box.upperBound.y - box.lowerBound.y);
+        if (half > g.cell) {
+            g.large.push_back(c);
+            continue;
+        }
+        g.reach = std::max(g.reach, half);
+        const int at = cellOf(box.GetCenter());
+        ++count[static_cast<std::size_t>(at) + 1];
+        placed.emplace_back(at, c);
+    }
+    for (std::size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
+    g.start = count;
+    g.items.resize(placed.size());
+    for (const auto& [at, c] : placed) g.items[count[static_cast<std::size_t>(at)]++] = c;
+    g.built = true;
+}
+
+}  // namespace
+
+void PartsNear(BodyProxy& cp, const b2AABB& local, std::vector<const ColliderProxy*>& out) {
+    out.clear();
+    BodyProxy::PartGrid& g = cp.grid;
+    constexpr int kQueriesBeforeGrid = 8;
+    if (!g.built && ++g.queries > kQueriesBeforeGrid) BuildGrid(cp);
+    if (!g.built) {
+        struct PartQuery {
+            const b2DynamicTree* tree;
+            std::vector<const ColliderProxy*>& found;
+            bool QueryCallback(int32 id) {
+                found.push_back(static_cast<const ColliderProxy*>(tree->GetUserData(id)));
+                return true;
+            }
+        } pq{cp.parts.get(), out};
+        cp.parts->Query(&pq, local);
+        return;
+    }
+    // Each part is filed by its centre: look as far around the box as the largest part reaches,
+    // and keep those whose own box, grown as the tree grows its boxes, meets the box.
+    const float pad = g.reach + b2_aabbExtension;
+    const int x0 = std::clamp(static_cast<int>(std::floor((local.lowerBound.x - pad - g.origin.x) / g.cell)), 0, g.nx - 1);
+    const int x1 = std::clamp(static_cast<int>(std::floor((local.upperBound.x + pad - g.origin.x) / g.cell)), 0, g.nx - 1);
+    const int y0 = std::clamp(static_cast<int>(std::floor((local.lowerBound.y - pad - g.origin.y) / g.cell)), 0, g.ny - 1);
+    const int y1 = std::clamp(static_cast<int>(std::floor((local.upperBound.y + pad - g.origin.y) / g.cell)), 0, g.ny - 1);
+    b2AABB grown;
+    grown.lowerBound = local.lowerBound - b2Vec2(b2_aabbExtension, b2_aabbExtension);
+    grown.upperBound = local.upperBound + b2Vec2(b2_aabbExtension, b2_aabbExtension);
+    auto keep = [&](const ColliderProxy* c) {
+        if (b2TestOverlap(LocalBounds(c->geo, c->circle), grown)) out.push_back(c);
+    };
+    for (int y = y0; y <= y1; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y * g.nx);
+        for (std::uint32_t i = g.start[row + static_cast<std::size_t>(x0)]; i < g.start[row + static_cast<std::size_t>(x1) + 1]; ++i)
+            keep(g.items[i]);
+    }
+    for (const ColliderProxy* c : g.large) keep(c);
+}
+
+bool PartsMayMatch(BodyProxy& cp, std::uint32_t mask) {
+    const std::uint64_t changes = SceneObject::LayerChanges();
+    if (cp.partLayersDirty || cp.partLayersSeen != changes) {
+        std::uint32_t layers = 0;
+        for (const ColliderProxy* c : cp.colliders) {
+            if (!c->isPart || !c->col) continue;
+            const int layer = c->col->Object().Layer();
+            if (layer >= 0 && layer < 32) layers |= 1u << layer;
+        }
+        cp.partLayers = layers;
+        cp.partLayersDirty = false;
+        cp.partLayersSeen = changes;
+    }
+    return (cp.partLayers & mask) != 0;
+}
+
 bool PartOverlaps(const ColliderProxy& part, const SweepShape& other) {
     const Geo& g = part.geo;
     if (part.circle && other.circle) {

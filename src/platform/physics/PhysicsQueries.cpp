@@ -6,11 +6,35 @@
 namespace rs::physics_detail {
 
 bool Accept(const ColliderProxy* p, std::uint32_t mask, QueryTriggers triggers) {
-    if (!p || !p->col || !p->col->IsActive()) return false;
+    if (!p || !p->col || !InMask(p->col->Object().Layer(), mask)) return false;
     if (triggers == QueryTriggers::Ignore && p->col->IsTrigger()) return false;
-    return InMask(p->col->Object().Layer(), mask);
+    return p->col->IsActive();
 }
+
 bool Accept(const b2Fixture* f, std::uint32_t mask, QueryTriggers triggers) { return Accept(ProxyOf(f), mask, triggers); }
+
+// The fixtures whose boxes meet `box`. Box2D's tree is asked only when the world holds more
+// than a handful of them: a look at each is cheaper than a walk of its tree. Both give every
+// fixture a sweep in the box can touch (the tree a few more, from its fattened boxes).
+static void FixturesNear(const b2AABB& box, std::vector<b2Fixture*>& found, AabbCollector& collector) {
+    constexpr int kFew = 16;
+    b2World& w = W();
+    if (w.GetProxyCount() > kFew) {
+        collector.found.clear();
+        w.QueryAABB(&collector, box);
+        found.swap(collector.found);
+        return;
+    }
+    found.clear();
+    b2AABB grown;
+    grown.lowerBound = box.lowerBound - b2Vec2(b2_aabbExtension, b2_aabbExtension);
+    grown.upperBound = box.upperBound + b2Vec2(b2_aabbExtension, b2_aabbExtension);
+    for (b2Body* b = w.GetBodyList(); b; b = b->GetNext()) {
+        if (!b->IsEnabled()) continue;
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+            if (b2TestOverlap(f->GetAABB(0), grown)) found.push_back(f);
+    }
+}
 
 RaycastHit MakeHit(const ColliderProxy* p, Vec2 point, Vec2 normal, float distance, Vec2 centroid) {
     RaycastHit h;
@@ -152,6 +176,7 @@ using KeyedHits = std::vector<std::pair<std::uint64_t, RaycastHit>>;
 // Buffers the queries reuse from call to call (queries run on the main thread only).
 struct SweepScratch {
     AabbCollector world;
+    std::vector<b2Fixture*> fixtures;
     std::vector<const ColliderProxy*> parts;
     KeyedHits keyed;
     std::uint64_t stamp = 0;  // marks the shapes one chunked sweep has already tried
@@ -177,31 +202,22 @@ void HitsNear(const SweepStart& st, float radius, b2Vec2 a, b2Vec2 b, float grow
     b2AABB box;
     box.lowerBound = {std::min(a.x, b.x) - grow, std::min(a.y, b.y) - grow};
     box.upperBound = {std::max(a.x, b.x) + grow, std::max(a.y, b.y) + grow};
-    sc.world.found.clear();
-    W().QueryAABB(&sc.world, box);
-    for (b2Fixture* f : sc.world.found) {
+    FixturesNear(box, sc.fixtures, sc.world);
+    for (b2Fixture* f : sc.fixtures) {
         if (!Accept(f, mask, triggers) || !fresh(ProxyOf(f))) continue;
         if (auto h = SweepOne(WorldShape(f), ProxyOf(f), st.o, st.d, radius, reach))
             out.emplace_back(ProxyOf(f)->serial, *h);
     }
     // Held parts: the box in each compound's own frame.
-    for (const BodyProxy* cp : S().compounds) {
+    for (BodyProxy* cp : S().compounds) {
+        if (!PartsMayMatch(*cp, mask)) continue;
         const b2Transform& xf = cp->body->GetTransform();
         const float angle = cp->body->GetAngle();
         const b2Vec2 la = b2MulT(xf, a), lb = b2MulT(xf, b);
         b2AABB lbox;
         lbox.lowerBound = {std::min(la.x, lb.x) - grow, std::min(la.y, lb.y) - grow};
         lbox.upperBound = {std::max(la.x, lb.x) + grow, std::max(la.y, lb.y) + grow};
-        struct PartQuery {
-            const b2DynamicTree* tree;
-            std::vector<const ColliderProxy*>& found;
-            bool QueryCallback(int32 id) {
-                found.push_back(static_cast<const ColliderProxy*>(tree->GetUserData(id)));
-                return true;
-            }
-        } pq{cp->parts.get(), sc.parts};
-        sc.parts.clear();
-        cp->parts->Query(&pq, lbox);
+        PartsNear(*cp, lbox, sc.parts);
         for (const ColliderProxy* part : sc.parts) {
             if (!Accept(part, mask, triggers) || !fresh(part)) continue;
             if (auto h = SweepOne(WorldShape(part, xf, angle), part, st.o, st.d, radius, reach))
@@ -251,13 +267,14 @@ std::optional<RaycastHit> SweepFirst(Vec2 origin, float radius, Vec2 direction, 
     KeyedHits& pool = sc.keyed;
     pool.clear();
     // Pieces a few balls long; the boxes grow a little more than the radius so that rounding
-    // never leaves a shape out between two pieces.
+    // never leaves a shape out between two pieces (a margin for the piece's own distance from
+    // the origin: a long sweep's far end does not widen its first pieces).
     const float piece = std::max(1.0f, 8.0f * radius);
-    const float grow = radius + 1e-3f * (1.0f + std::fabs(st.o.x) + std::fabs(st.o.y) + st.len);
     float s0 = 0;
     while (true) {
         const float s1 = st.moves ? std::min(st.len, s0 + piece) : 0.0f;
         const bool last = !st.moves || s1 >= st.len;
+        const float grow = radius + 1e-3f * (1.0f + std::fabs(st.o.x) + std::fabs(st.o.y) + s1);
         HitsNear(st, radius, st.o + s0 * st.d, st.o + s1 * st.d, grow, mask, triggers, pool, stamp);
         // Hits up to this piece's end are all known now.
         const auto known = last ? pool.end() : std::partition(pool.begin(), pool.end(), [s1](const auto& k) {
@@ -317,7 +334,8 @@ std::optional<RaycastHit> Physics::Raycast(Vec2 origin, Vec2 direction, float ma
     float bestDist = cb.best ? cb.fraction * len : len;
     b2Vec2 point = cb.point, normal = cb.normal;
     // Held parts, in each compound's own frame (distances are the same there).
-    for (const BodyProxy* cp : S().compounds) {
+    for (BodyProxy* cp : S().compounds) {
+        if (!PartsMayMatch(*cp, layerMask)) continue;
         const b2Transform& xf = cp->body->GetTransform();
         struct PartRay {
             const b2DynamicTree* tree;

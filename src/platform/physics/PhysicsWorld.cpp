@@ -190,7 +190,7 @@ void Physics::Reset() {
         p->parts.reset();
         p->partCount = 0;
         p->touching.clear();
-        p->reachDirty = true;
+        PartsChanged(*p);
         p->colliders.clear();
         p->epochSeen = 0;
         p->massDirty = true;

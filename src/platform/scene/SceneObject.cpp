@@ -19,7 +19,10 @@ SceneObject::~SceneObject() = default;
 
 std::string_view SceneObject::LayerName() const { return Layers::LayerToName(mLayer); }
 
-void SceneObject::SetLayer(int layer) { mLayer = layer; }
+void SceneObject::SetLayer(int layer) {
+    if (layer != mLayer) ++sLayerChanges;
+    mLayer = layer;
+}
 
 void SceneObject::SetLayer(std::string_view layerName) {
     int l = Layers::NameToLayer(layerName);
@@ -27,7 +30,7 @@ void SceneObject::SetLayer(std::string_view layerName) {
         Log::Error("SceneObject.SetLayer:unknown layer " + std::string(layerName) + " on " + mName);
         return;
     }
-    mLayer = l;
+    SetLayer(l);
 }
 
 void SceneObject::SetActive(bool active) {

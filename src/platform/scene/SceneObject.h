@@ -59,6 +59,9 @@ public:
     void SetLayer(int layer);
     // Unknown names log an error and keep the layer.
     void SetLayer(std::string_view layerName);
+    // How many times any object's layer has changed: caches of layers (the physics queries'
+    // per-body layer sets) compare it. Only ever grows, so a cache never meets an old count again.
+    static std::uint64_t LayerChanges() { return sLayerChanges; }
 
     bool ActiveSelf() const { return mActiveSelf; }
     bool ActiveInHierarchy() const { return mActiveInHierarchy; }
@@ -177,6 +180,7 @@ private:
     std::uint32_t mIndex;
     std::uint32_t mGeneration;
     std::string mScene;
+    static inline std::uint64_t sLayerChanges = 0;
 };
 
 }  // namespace rs

@@ -18,11 +18,6 @@ namespace rs {
 
 namespace {
 
-Vec2 Turn(Vec2 v, float radians) {
-    const float c = std::cos(radians), s = std::sin(radians);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
-
 // The part [from, to] of a stretch (start a, unit direction d) within `radius` of point c; false
 // when the stretch never comes that close.
 bool NearPart(Vec2 a, Vec2 d, float length, Vec2 c, float radius, float& from, float& to) {
@@ -46,6 +41,7 @@ bool ShotForecast::Begin(const Shooter& shooter, const GameMap& map) {
     mCenter = center->Position();
     mOmega = 0;
     mDrag = 0;
+    mTurns.clear();
     if (const RigidBody* body = center->Get<RigidBody>(); body && !body->RotationFrozen()) {
         mOmega = body->AngularVelocityZ();
         mDrag = body->AngularDrag();
@@ -70,6 +66,107 @@ float ShotForecast::TurnAfter(float seconds) const {
     return mOmega * h * a * (1.0f - std::pow(a, steps)) / (1.0f - a);
 }
 
+const ShotForecast::TurnBack& ShotForecast::TurnAt(int tick) const {
+    // Every forecast of a board walks the same ticks: the turn of each is worked out once.
+    while (static_cast<int>(mTurns.size()) <= tick) {
+        const float theta = TurnAfter(static_cast<float>(mTurns.size()) * Time::FixedDeltaTime());
+        const float radians = -theta;
+        mTurns.push_back({std::cos(radians), std::sin(radians)});
+    }
+    return mTurns[static_cast<std::size_t>(tick)];
+}
+
+bool ShotForecast::SweepStep(const Step& step, Landing& out, int bounce) const {
+    static const std::uint32_t kCluster = Layers::Mask({"Ball", "BallCenter"});
+    const float g = mDiameter;
+    const float sweepRadius = 0.5f * 0.9f * g;
+    const Vec2 p0 = step.p0, dir = step.dir, p1 = step.p1;
+    const float s = step.s;
+    std::vector<RaycastHit>& hits = mHits;
+    Physics::SphereCastAll(p0, sweepRadius, dir, s, kCluster, QueryTriggers::Ignore, hits);
+    const RaycastHit* centerHit = nullptr;
+    for (const auto& h : hits)
+        if (h.object && h.object->Layer() == Layers::BallCenter) centerHit = &h;
+    for (const auto& h : hits) {
+        if (!h.object || h.object->Layer() != Layers::Ball) continue;
+        const Ball* ball = h.object->Get<Ball>();
+        if (!ball || ball->mIsFlyBall) continue;
+        const Vec2 hp = h.object->Position().xy();
+        const Vec2 gap = hp - p1;
+        // The flying ball slides past a ball it only grazes (see FlyBall).
+        const float size = GameMap::BallDiameter();
+        if (!centerHit && std::fabs(Vec2::Dot(dir * s, gap)) / size <= 0.45f && gap.Length() >= 0.75f * size)
+            continue;
+        const float e = Vec2::Dot(hp - p0, dir);
+        const Vec2 foot = p0 + dir * e;
+        const float off = Vec2::Distance(foot, hp);
+        const float back = std::sqrt(std::max(0.0f, g * g - off * off));
+        out.end = End::Ball;
+        out.hit = ball;
+        out.rest = Vec3{p0 + dir * (e - back), 0};
+        out.slot = mMap->GetBallIDByPosition(out.rest);
+        out.bounces = bounce;
+        out.flight = static_cast<float>(step.tick) * Time::FixedDeltaTime();
+        return true;
+    }
+    if (centerHit) {
+        out.end = End::Center;
+        out.rest = Vec3{p1, 0};
+        out.slot = mMap->GetBallIDByPosition(out.rest);
+        out.bounces = bounce;
+        out.flight = static_cast<float>(step.tick) * Time::FixedDeltaTime();
+        return true;
+    }
+    return false;
+}
+
+bool ShotForecast::SweepSteps(const Step* steps, int first, int last, Landing& out, int bounce) const {
+    static const std::uint32_t kCluster = Layers::Mask({"Ball", "BallCenter"});
+    const float sweepRadius = 0.5f * 0.9f * mDiameter;
+    // Most steps cross open water. One wider sweep along a run of steps proves a stretch of them
+    // empty: every step lies wholly inside it, and it meets nothing before its first hit, so
+    // none of those steps would meet anything either. The rest are swept one by one, as the
+    // ball takes them; what they find decides the landing exactly as before.
+    constexpr float kMargin = 1e-3f;              // far above the sweeps' rounding
+    const float maxBend = 0.35f * mDiameter;      // how far a run may stray from its chord
+    while (first <= last) {
+        if (last - first < 2) {
+            for (; first <= last; ++first)
+                if (SweepStep(steps[first], out, bounce)) return true;
+            return false;
+        }
+        const Vec2 e0 = steps[first].p0;
+        const Vec2 span = steps[last].p1 - e0;
+        const float len = span.Length();
+        const Vec2 u = len > 1e-4f ? span / len : Vec2{};
+        auto away = [&](Vec2 p, float upTo) {
+            const float t = std::clamp(Vec2::Dot(p - e0, u), 0.0f, upTo);
+            return Vec2::Distance(p, e0 + u * t);
+        };
+        float bend = 0;
+        for (int k = first; k <= last; ++k)
+            bend = std::max({bend, away(steps[k].p0, len), away(steps[k].p1, len)});
+        if (len <= 1e-4f || bend > maxBend) {
+            const int mid = first + (last - first) / 2;
+            if (SweepSteps(steps, first, mid, out, bounce)) return true;
+            first = mid + 1;
+            continue;
+        }
+        const float wide = sweepRadius + bend + 2.0f * kMargin;
+        Physics::SphereCastAll(e0, wide, u, len, kCluster, QueryTriggers::Ignore, mHits);
+        if (mHits.empty()) return false;
+        const float clear = mHits.front().distance - kMargin;
+        auto inside = [&](const Step& st) {
+            return clear >= 0 && away(st.p0, clear) <= bend + kMargin && away(st.p1, clear) <= bend + kMargin;
+        };
+        while (first <= last && inside(steps[first])) ++first;
+        // The steps at the first thing found, then a fresh look at the run after them.
+        for (int n = 0; n < 2 && first <= last; ++n, ++first)
+            if (SweepStep(steps[first], out, bounce)) return true;
+    }
+    return false;
+}
+
 ShotForecast::Landing ShotForecast::Predict(float aim) const {
     Landing out;
     if (!mShooter || !mMap) return out;
@@ -77,13 +174,13 @@ ShotForecast::Landing ShotForecast::Predict(float aim) const {
     if (path.size() < 2) return out;
 
     static const std::uint32_t kWall = Layers::Mask({"Wall"});
-    static const std::uint32_t kCluster = Layers::Mask({"Ball", "BallCenter"});
     const float g = mDiameter;
     const float sweepRadius = 0.5f * 0.9f * g;
     const float step = std::min(0.9f * g, FlyBall::kSpeed * Time::FixedDeltaTime());
     const float reach = mOutermost + g + sweepRadius + step;
     const Vec2 c = mCenter.xy();
-    std::vector<RaycastHit>& hits = mHits;
+    constexpr int kRun = 16;  // steps laid out at a time
+    std::vector<Step>& steps = mSteps;
 
     Vec2 a = path.front().xy();
     int ticks = 0;  // movement steps taken before the current stretch
@@ -100,48 +197,31 @@ ShotForecast::Landing ShotForecast::Predict(float aim) const {
             // Walk the flying ball's own steps through the part near the cluster, sweeping the
             // cluster as it stands at each step (turned back by the turn still to come).
             int k = std::max(0, static_cast<int>(std::floor(from / step)) - 1);
-            for (; static_cast<float>(k) * step <= to; ++k) {
-                const float s0 = static_cast<float>(k) * step;
-                const float s = std::min(step, length - s0);
-                if (s <= 0) break;
-                const float theta = TurnAfter(static_cast<float>(ticks + k) * Time::FixedDeltaTime());
-                const Vec2 p0 = c + Turn(a + d * s0 - c, -theta);
-                const Vec2 dir = Turn(d, -theta);
-                const Vec2 p1 = p0 + dir * s;
-                Physics::SphereCastAll(p0, sweepRadius, dir, s, kCluster, QueryTriggers::Ignore, hits);
-                const RaycastHit* centerHit = nullptr;
-                for (const auto& h : hits)
-                    if (h.object && h.object->Layer() == Layers::BallCenter) centerHit = &h;
-                for (const auto& h : hits) {
-                    if (!h.object || h.object->Layer() != Layers::Ball) continue;
-                    const Ball* ball = h.object->Get<Ball>();
-                    if (!ball || ball->mIsFlyBall) continue;
-                    const Vec2 hp = h.object->Position().xy();
-                    const Vec2 gap = hp - p1;
-                    // The flying ball slides past a ball it only grazes (see FlyBall).
-                    const float size = GameMap::BallDiameter();
-                    if (!centerHit && std::fabs(Vec2::Dot(dir * s, gap)) / size <= 0.45f && gap.Length() >= 0.75f * size)
-                        continue;
-                    const float e = Vec2::Dot(hp - p0, dir);
-                    const Vec2 foot = p0 + dir * e;
-                    const float off = Vec2::Distance(foot, hp);
-                    const float back = std::sqrt(std::max(0.0f, g * g - off * off));
-                    out.end = End::Ball;
-                    out.hit = ball;
-                    out.rest = Vec3{p0 + dir * (e - back), 0};
-                    out.slot = mMap->GetBallIDByPosition(out.rest);
-                    out.bounces = static_cast<int>(i);
-                    out.flight = static_cast<float>(ticks + k + 1) * Time::FixedDeltaTime();
-                    return out;
+            bool more = true;
+            while (more) {
+                steps.clear();
+                for (; static_cast<int>(steps.size()) < kRun; ++k) {
+                    more = static_cast<float>(k) * step <= to;
+                    if (!more) break;
+                    const float s0 = static_cast<float>(k) * step;
+                    const float s = std::min(step, length - s0);
+                    if (s <= 0) {
+                        more = false;
+                        break;
+                    }
+                    const TurnBack& turn = TurnAt(ticks + k);
+                    auto back = [&turn](Vec2 v) { return Vec2{v.x * turn.c - v.y * turn.s, v.x * turn.s + v.y * turn.c}; };
+                    Step st;
+                    st.p0 = c + back(a + d * s0 - c);
+                    st.dir = back(d);
+                    st.p1 = st.p0 + st.dir * s;
+                    st.s = s;
+                    st.tick = ticks + k + 1;
+                    steps.push_back(st);
                 }
-                if (centerHit) {
-                    out.end = End::Center;
-                    out.rest = Vec3{p1, 0};
-                    out.slot = mMap->GetBallIDByPosition(out.rest);
-                    out.bounces = static_cast<int>(i);
-                    out.flight = static_cast<float>(ticks + k + 1) * Time::FixedDeltaTime();
+                if (!steps.empty() &&
+                    SweepSteps(steps.data(), 0, static_cast<int>(steps.size()) - 1, out, static_cast<int>(i)))
                     return out;
-                }
             }
         }
         if (!wall) break;

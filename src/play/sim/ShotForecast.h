@@ -47,7 +47,27 @@ private:
     float mDrag = 0;       // the centre's angular drag
     float mDiameter = 0;   // the flying ball's world diameter
     float mOutermost = 0;  // the farthest ball centre from the centre
-    mutable std::vector<RaycastHit> mHits;  // reused by each sweep of a forecast
+
+    // One movement step of the flying ball, in the cluster's frame as it stands now.
+    struct Step {
+        Vec2 p0, dir, p1;
+        float s = 0;  // length
+        int tick = 0;  // steps taken when it ends
+    };
+    // The turn still to come after `tick` steps, as a rotation (cosine and sine of minus it).
+    struct TurnBack {
+        float c = 1, s = 0;
+    };
+    const TurnBack& TurnAt(int tick) const;
+    // Sweeps the steps [first, last] in the ball's order; true once one lands the shot (in `out`).
+    bool SweepSteps(const Step* steps, int first, int last, Landing& out, int bounce) const;
+    // The cluster swept along one step, and what the flying ball would make of it.
+    bool SweepStep(const Step& step, Landing& out, int bounce) const;
+
+    // Kept from forecast to forecast, so that trying many aims allocates nothing.
+    mutable std::vector<Step> mSteps;
+    mutable std::vector<TurnBack> mTurns;  // by tick, filled as forecasts reach further
+    mutable std::vector<RaycastHit> mHits;
 };
 
 }  // namespace rs
