@@ -179,7 +179,7 @@ ShotForecast::Landing ShotForecast::Predict(float aim) const {
     const float step = std::min(0.9f * g, FlyBall::kSpeed * Time::FixedDeltaTime());
     const float reach = mOutermost + g + sweepRadius + step;
     const Vec2 c = mCenter.xy();
-    constexpr int kRun = 16;  // steps laid out at a time
+    constexpr int kRun = 8;  // steps laid out at a time
     std::vector<Step>& steps = mSteps;
 
     Vec2 a = path.front().xy();
