@@ -1,5 +1,5 @@
-// The play loop's cost: a whole frame with a full 20-layer cluster turning and a ball in flight,
-// and how much faster than real time a scripted level plays headless.
+// The play loop's cost: a whole frame with a full 20-layer cluster turning and a ball in flight
+// (also the frame right after a burst), and how much faster than real time a scripted level plays headless.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -104,6 +104,56 @@ void BM_FrameFullClusterWithFlight(benchmark::State& state) {
     FreshWorld();
 }
 BENCHMARK(BM_FrameFullClusterWithFlight)->Unit(benchmark::kMicrosecond);
+
+// The frame right after a burst: a wedge of the outer rings leaves the full cluster and starts
+// to fall, while the cluster turns and a ball flies. Between timed frames the fallen balls go
+// back to their pool and the board is filled again, so that every timed frame starts alike.
+void BM_FrameRightAfterBurst(benchmark::State& state) {
+    OpenLevel(2);
+    for (int i = 0; i < 10 && !(Walls::mInstance && Walls::mInstance->Placed()); ++i) FrameLoop::RunFrames(1);
+    Walls& w = *Walls::mInstance;
+    w.m_LeftWall->SetPosition({-40, 0, 0});
+    w.m_RightWall->SetPosition({40, 0, 0});
+    w.m_TopWall->SetPosition({0, 40, 0});
+    w.m_BottomWall->SetPosition({0, -40, 0});
+    for (int i = 0; i < 200 && !(GS_Game::mInstance && GS_Game::mInstance->mMap); ++i) FrameLoop::RunFrames(1);
+    GS_Game& game = *GS_Game::mInstance;
+    GameMap& map = *game.mMap;
+    const MapSnapshot full = map.CreateSnapshot();
+    SceneObject* centre = map.GetCenter();
+    RigidBody* body = centre ? centre->Get<RigidBody>() : nullptr;
+    int phase = 0, burst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (phase == 0) {
+            // Let the last wedges fall out of the world and come back to the pool, then fill up.
+            FrameLoop::RunFrames(200);
+            map.RestoreFromSnapshot(full, true);
+            FrameLoop::RunFrames(2);
+        }
+        int gone = 0;
+        for (int layer = 17; layer < 20; ++layer)
+            for (int index = 0; index < layer + 2; ++index)
+                if (map.GetBall(GameMap::BallID(layer, phase, index))) {
+                    map.DeleteBall(layer, phase, index, true);
+                    ++gone;
+                }
+        burst += gone;
+        phase = (phase + 1) % 6;
+        if (!game.CurrentFlyBall()) {
+            SceneObject* obj = GS_Game::CreateAFlyBallObj(EBallType::Color, EColorType::Red, {-30, 25, 0}, "FlyBall");
+            FlyBall* fly = obj->Get<FlyBall>();
+            fly->StartFly(obj->Position(), obj->Position() + Vec3{1, 0.01f, 0}, &game);
+            game.mFlyBall = obj->Ref();
+        }
+        if (body) body->SetAngularVelocityZ(1.0f);
+        state.ResumeTiming();
+        FrameLoop::RunFrames(1);
+    }
+    state.counters["balls_leaving"] = benchmark::Counter(static_cast<double>(burst), benchmark::Counter::kAvgIterations);
+    FreshWorld();
+}
+BENCHMARK(BM_FrameRightAfterBurst)->Unit(benchmark::kMicrosecond)->Iterations(120);
 
 void BM_SimulatedLevelAgainstRealTime(benchmark::State& state) {
     long frames = 0;
