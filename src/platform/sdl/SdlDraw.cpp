@@ -19,14 +19,7 @@ void SdlRenderBackend::Impl::DrawSprite(const DrawCommand& c) {
     if (software) {
         const int w = static_cast<int>(std::lround(c.size.x)), h = static_cast<int>(std::lround(c.size.y));
         const bool turned = std::fabs(c.angle) >= 0.01f || c.flipX;
-        const bool turnedCopy = turned && w > 0 && h > 0 && w <= 512 && h <= 512;
-        // Too large to keep turned: drawn from the picture itself, only where it shows.
-        if (turned && !turnedCopy && DrawResampled(c, col)) return;
-        int tw = 0, th = 0;
-        SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
-        if ((w != tw || h != th) && w > 0 && h > 0 && w <= 2048 && h <= 2048)
-            if (SDL_Texture* st = Scaled(c.image, w, h)) t = st;
-        if (turnedCopy) {
+        if (turned && w > 0 && h > 0 && w <= 512 && h <= 512) {
             int bw = 0, bh = 0;
             if (SDL_Texture* rt = Turned(c.image, t, w, h, c.angle, c.flipX, bw, bh)) {
                 SDL_SetTextureColorMod(rt, col.r, col.g, col.b);
@@ -37,9 +30,14 @@ void SdlRenderBackend::Impl::DrawSprite(const DrawCommand& c) {
                 SDL_RenderCopy(renderer, rt, nullptr, &dst);
                 return;
             }
-            // No room for the copy now: sampled too, rather than turned whole by SDL.
-            if (DrawResampled(c, col)) return;
         }
+        // Too large to keep turned, or no room for the copy now: drawn from the picture itself,
+        // only where it shows, rather than turned whole by SDL.
+        if (turned && DrawResampled(c, col)) return;
+        int tw = 0, th = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+        if ((w != tw || h != th) && w > 0 && h > 0 && w <= 2048 && h <= 2048)
+            if (SDL_Texture* st = Scaled(c.image, w, h)) t = st;
     }
     SDL_SetTextureColorMod(t, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(t, col.a);

@@ -120,6 +120,14 @@ SDL_Texture* SdlRenderBackend::Impl::Turned(const std::string& name, SDL_Texture
     // As for a new size: a picture turning on (a slowly turning glow) keeps the steps it draws.
     copies.ReleaseGroupUnused(name, 1);
     if (!WantCopy(bw, bh)) return nullptr;
+    // Sampled from the picture, unless it is far larger than the copy: bilinear samples would then
+    // skip its pixels, and a scaled copy is turned instead.
+    SDL_Surface* pic = SamplePicture(name);
+    if (pic && pic->w <= 2 * w && pic->h <= 2 * h) return KeepCopy(name, key, SampledTurnedCopy(pic, w, h, a, flip, bw, bh), bw, bh);
+    int tw = 0, th = 0;
+    SDL_QueryTexture(src, nullptr, nullptr, &tw, &th);
+    if (w != tw || h != th)
+        if (SDL_Texture* st = Scaled(name, w, h)) src = st;
     SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, bw, bh);
     if (t) {
         SDL_Texture* old = SDL_GetRenderTarget(renderer);

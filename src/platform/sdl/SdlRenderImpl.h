@@ -177,10 +177,14 @@ struct SdlRenderBackend::Impl {
     SDL_Texture* SharedPicture(const std::string& name, SDL_Surface* loaded);
     SDL_Texture* Texture(const std::string& name);
 
-    // --- turned pictures too large for copies (SdlResampled.cpp) ---
+    // --- pictures sampled turned (SdlResampled.cpp) ---
+    // The picture's pixels to sample from; nullptr when there are none.
+    SDL_Surface* SamplePicture(const std::string& image);
     // Draws what shows of the sprite within the clip, sampled from its picture; false when the
     // picture has no pixels to sample (the caller draws it another way).
     bool DrawResampled(const DrawCommand& c, SDL_Color col);
+    // A bw x bh copy of the picture at w x h turned by angle, as TurnedCopyOf places it.
+    SDL_Texture* SampledTurnedCopy(SDL_Surface* pic, int w, int h, float angle, bool flip, int bw, int bh);
     SDL_Texture* resampleTile = nullptr;  // the few pixels sampled at a time
     long resampleTileFrame = 0;
     void DropIdleResampleTile();

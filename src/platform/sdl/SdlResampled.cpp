@@ -1,11 +1,13 @@
 #include "platform/sdl/SdlRenderImpl.h"
 
-// Turned pictures drawn larger than a turned copy may be (a win burst at more than twice its
-// size, turning as it grows). SDL's software renderer would scale the whole picture into a new
-// surface and turn that into another for every such draw (several megabytes each, most of it off
-// screen) and a kept copy would be as big and used for one frame only. Instead only the pixels
-// that show, the sprite's box within the clip, are sampled straight from the source picture
-// (bilinear), a tile at a time, into one small texture that stays for the purpose.
+// Turned pictures sampled straight from their picture (bilinear), scaling and turning in one pass.
+//  - Turned copies are made so, instead of scaling a copy and having SDL turn it, which makes
+//    surfaces of the whole picture along the way.
+//  - A picture drawn larger than a turned copy may be (a win burst at more than twice its size,
+//    turning as it grows) is drawn so where it shows: only the sprite's box within the clip, a
+//    tile at a time into one small texture that stays for the purpose. SDL's software renderer
+//    would scale the whole picture into a new surface and turn that into another for every such
+//    draw, several megabytes each, most of it off screen.
 //
 // Each pixel is computed from its own place alone, never from a neighbour's, so a pixel drawn
 // again under another clip (damage tracking) comes out the same.
@@ -43,15 +45,57 @@ struct Sampler {
     }
 };
 
+// Where each pixel of a sprite's box samples its picture. The picture turns by `angle` clockwise
+// on screen about its centre (as SDL turns it) and is scaled from its own pixels to `size`: a
+// pixel's centre maps back to
+//   u = (( dx cos + dy sin) / size.x + 0.5) * w,   v = ((-dx sin + dy cos) / size.y + 0.5) * h
+// with (dx, dy) its offset from the sprite's centre; a mirrored picture reads u from the right.
+struct Mapping {
+    float cx, cy, u0, v0, dudx, dudy, dvdx, dvdy;
+    Mapping(const SDL_Surface* pic, Vec2 center, Vec2 size, float angle, bool flip) : cx(center.x), cy(center.y) {
+        const float rad = angle * 3.14159265f / 180.0f;
+        const float cs = std::cos(rad), sn = std::sin(rad);
+        const float kx = static_cast<float>(pic->w) / size.x, ky = static_cast<float>(pic->h) / size.y;
+        const float mirror = flip ? -1.0f : 1.0f;
+        dudx = cs * kx * mirror;
+        dudy = sn * kx * mirror;
+        dvdx = -sn * ky;
+        dvdy = cs * ky;
+        u0 = static_cast<float>(pic->w) * 0.5f;
+        v0 = static_cast<float>(pic->h) * 0.5f;
+    }
+};
+
+// Fills w x h pixels whose top-left one is (x0, y0) of the sprite's frame; gives the alphas of
+// all of them or'ed together (0: nothing but see-through pixels).
+Uint32 Fill(const Sampler& s, const Mapping& m, int x0, int y0, int w, int h, void* out, int pitch) {
+    Uint32 any = 0;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) + static_cast<std::ptrdiff_t>(y) * pitch);
+        const float dy = static_cast<float>(y0 + y) + 0.5f - m.cy;
+        for (int x = 0; x < w; ++x) {
+            const float dx = static_cast<float>(x0 + x) + 0.5f - m.cx;
+            const Uint32 p = s.Bilinear(m.u0 + dx * m.dudx + dy * m.dudy, m.v0 + dx * m.dvdx + dy * m.dvdy);
+            row[x] = p;
+            any |= p;
+        }
+    }
+    return any >> 24;
+}
+
 constexpr int kTile = 256;
 
 }  // namespace
 
+SDL_Surface* SdlRenderBackend::Impl::SamplePicture(const std::string& image) {
+    auto src = surfaces.find(image);
+    if (src == surfaces.end() || !src->second || src->second->format->format != SDL_PIXELFORMAT_ARGB8888) return nullptr;
+    return src->second;
+}
+
 bool SdlRenderBackend::Impl::DrawResampled(const DrawCommand& c, SDL_Color col) {
-    auto src = surfaces.find(c.image);
-    if (src == surfaces.end() || !src->second || c.size.x <= 0 || c.size.y <= 0) return false;
-    SDL_Surface* pic = src->second;
-    if (pic->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    SDL_Surface* pic = SamplePicture(c.image);
+    if (!pic || c.size.x <= 0 || c.size.y <= 0) return false;
 
     // What shows: the turned box within the clip and the target.
     const float rad = c.angle * 3.14159265f / 180.0f;
@@ -74,21 +118,8 @@ bool SdlRenderBackend::Impl::DrawResampled(const DrawCommand& c, SDL_Color col) 
         SDL_SetTextureBlendMode(resampleTile, SDL_BLENDMODE_BLEND);
     }
     resampleTileFrame = frame;
-
-    // The picture turns by `angle` clockwise on screen about its centre (as SDL turns it), and
-    // is then scaled from its own pixels to c.size: a screen pixel's centre maps back to
-    //   u = (( dx cos + dy sin) / size.x + 0.5) * w,   v = ((-dx sin + dy cos) / size.y + 0.5) * h
-    // with (dx, dy) its offset from the sprite's centre; a flipped picture reads u from the right.
     const Sampler s{static_cast<const Uint8*>(pic->pixels), pic->pitch, pic->w, pic->h};
-    const float kx = static_cast<float>(pic->w) / c.size.x, ky = static_cast<float>(pic->h) / c.size.y;
-    float dudx = cs * kx, dudy = sn * kx;
-    const float dvdx = -sn * ky, dvdy = cs * ky;
-    if (c.flipX) {
-        dudx = -dudx;
-        dudy = -dudy;
-    }
-    const float u0 = static_cast<float>(pic->w) * 0.5f, v0 = static_cast<float>(pic->h) * 0.5f;
-
+    const Mapping m(pic, c.center, c.size, c.angle, c.flipX);
     SDL_SetTextureColorMod(resampleTile, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(resampleTile, col.a);
     for (int ty = area.y; ty < area.y + area.h; ty += kTile)
@@ -98,23 +129,33 @@ bool SdlRenderBackend::Impl::DrawResampled(const DrawCommand& c, SDL_Color col) 
             void* out = nullptr;
             int pitch = 0;
             if (SDL_LockTexture(resampleTile, &part, &out, &pitch) != 0) return false;
-            Uint32 any = 0;
-            for (int y = 0; y < th; ++y) {
-                auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) + static_cast<std::ptrdiff_t>(y) * pitch);
-                const float dy = static_cast<float>(ty + y) + 0.5f - c.center.y;
-                for (int x = 0; x < tw; ++x) {
-                    const float dx = static_cast<float>(tx + x) + 0.5f - c.center.x;
-                    const Uint32 p = s.Bilinear(u0 + dx * dudx + dy * dudy, v0 + dx * dvdx + dy * dvdy);
-                    row[x] = p;
-                    any |= p;
-                }
-            }
+            const Uint32 any = Fill(s, m, tx, ty, tw, th, out, pitch);
             SDL_UnlockTexture(resampleTile);
-            if ((any >> 24) == 0) continue;  // nothing but see-through pixels here
+            if (any == 0) continue;
             const SDL_Rect dst{tx, ty, tw, th};
             SDL_RenderCopy(renderer, resampleTile, &part, &dst);
         }
     return true;
+}
+
+// A turned copy sampled from the picture in one pass: no scaled copy to turn, and none of the
+// whole-picture surfaces SDL makes to turn one.
+SDL_Texture* SdlRenderBackend::Impl::SampledTurnedCopy(SDL_Surface* pic, int w, int h, float angle, bool flip, int bw, int bh) {
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, bw, bh);
+    if (!t) return nullptr;
+    void* out = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t, nullptr, &out, &pitch) != 0) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    const Sampler s{static_cast<const Uint8*>(pic->pixels), pic->pitch, pic->w, pic->h};
+    const Vec2 centre{static_cast<float>((bw - w) / 2) + static_cast<float>(w) * 0.5f,
+                      static_cast<float>((bh - h) / 2) + static_cast<float>(h) * 0.5f};
+    Fill(s, Mapping(pic, centre, {static_cast<float>(w), static_cast<float>(h)}, angle, flip), 0, 0, bw, bh, out, pitch);
+    SDL_UnlockTexture(t);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
 }
 
 void SdlRenderBackend::Impl::DropIdleResampleTile() {
