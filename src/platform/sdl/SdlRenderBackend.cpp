@@ -66,12 +66,14 @@ Vec2 SdlRenderBackend::OutputSize() const {
 
 void SdlRenderBackend::Begin(Color clear) {
     ++mImpl->frame;
+    const Vec2 out = OutputSize();
+    if (const std::size_t budget = PictureCopyBudgetFor(static_cast<int>(out.x), static_cast<int>(out.y)); budget != mImpl->copies.Budget())
+        mImpl->copies.SetBudget(budget);
     mImpl->copies.BeginFrame();
     const SDL_Color c = ToSdl(clear);
     if (mImpl->track) {
         mImpl->clearColor = c;
-        const Vec2 size = OutputSize();
-        mImpl->target = {0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
+        mImpl->target = {0, 0, static_cast<int>(out.x), static_cast<int>(out.y)};
         mImpl->cur.clear();
         mImpl->collectClips.clear();
         return;

@@ -101,9 +101,15 @@ struct Entry {
 
 // Bytes of ready-made picture copies the software renderer may keep (scaled, tinted, turned,
 // gradients), and the frames a copy may go unused before it is let go (3 s at 60 frames a
-// second): what one screen draws in a few seconds fits, what earlier screens drew goes.
+// second): what one screen draws in a few seconds fits, what earlier screens drew goes. The
+// budget is four screens' worth of pixels at the window's size (a level with its effects holds
+// about one and a half), and never more than kPictureCopyBudget.
 inline constexpr std::size_t kPictureCopyBudget = 16u * 1024 * 1024;
 inline constexpr long kPictureCopyIdleFrames = 180;
+inline std::size_t PictureCopyBudgetFor(int width, int height) {
+    const std::size_t screens = 4u * static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0)) * 4u;
+    return std::min(kPictureCopyBudget, screens);
+}
 
 struct SdlRenderBackend::Impl {
     SDL_Renderer* renderer = nullptr;
