@@ -2,17 +2,20 @@
 // levels are logged and skipped, nothing crashes, and every file written is a map the board reads.
 //
 // The output folder is made once, in memory where the system offers it (each map is written
-// atomically, with its syncs), and emptied after every input.
+// atomically, with its syncs), and emptied after every input as its files are checked.
+#include <dirent.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "FuzzSupport.h"
 #include "authoring/TestLevel.h"
+#include "platform/file/AtomicFile.h"
 #include "platform/Log.h"
 
 namespace {
@@ -20,12 +23,15 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path gOut;
+DIR* gListing = nullptr;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     rs::Log::SetConsoleEnabled(false);
     gOut = rs::fuzz::ScratchFolder("reefspin_fuzz_importer");
+    gListing = ::opendir(gOut.c_str());
+    if (!gListing) std::abort();
     return 0;
 }
 
@@ -37,16 +43,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     importer.indexEnd = 8;  // a few files at most per input
     const rs::TestLevel::Result result = importer.ReadMap();
     if (result.written > 9) std::abort();
-    std::error_code ec;
+    // One pass over the folder (its listing kept open between inputs): each file read whole,
+    // checked and removed.
+    ::rewinddir(gListing);
     int files = 0;
-    for (const auto& entry : fs::directory_iterator(gOut, ec)) {
+    std::string map;
+    while (const dirent* entry = ::readdir(gListing)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
         ++files;
-        std::ifstream in(entry.path());
-        const auto map = nlohmann::json::parse(in, nullptr, false);
-        if (map.is_discarded() || !map.contains("BallList") || !map.contains("NumberBallRandom")) std::abort();
+        const fs::path file = gOut / entry->d_name;
+        if (!rs::ReadWholeFile(file, map)) std::abort();
+        const auto doc = nlohmann::json::parse(map, nullptr, false);
+        if (doc.is_discarded() || !doc.contains("BallList") || !doc.contains("NumberBallRandom")) std::abort();
+        std::error_code ec;
+        fs::remove(file, ec);
     }
     if (files != result.written) std::abort();  // every map it counts is there, and no other file
-    for (const auto& entry : fs::directory_iterator(gOut, ec)) fs::remove(entry.path(), ec);
     rs::TestLevelData::LoadFile(text);
     return 0;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
 #include <string_view>
 #include <fstream>
@@ -65,7 +64,23 @@ std::optional<CellKind> KindOfCode(int code) {
 
 bool IsSupportedCode(int code) { return code == 0 || code == -1 || KindOfCode(code).has_value(); }
 
-bool ReadInt(const json& v, int& out) { return MapReader::ParseIntText(MapReader::TextForm(v), out); }
+// As the map reader reads an integer: its text form parsed. A JSON integer's text is its decimal
+// digits, which parse exactly when the value fits, so a layout of integers skips the text.
+bool ReadInt(const json& v, int& out) {
+    if (v.is_number_unsigned()) {
+        const auto n = v.get<std::uint64_t>();
+        if (n > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
+        out = static_cast<int>(n);
+        return true;
+    }
+    if (v.is_number_integer()) {
+        const auto n = v.get<std::int64_t>();
+        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return false;
+        out = static_cast<int>(n);
+        return true;
+    }
+    return MapReader::ParseIntText(MapReader::TextForm(v), out);
+}
 
 // "LoadMap:12: \"X\" is missing" -> "\"X\" is missing": the importer names the level itself.
 std::string WithoutReaderPrefix(const std::string& line, const std::string& mapName) {
@@ -110,38 +125,51 @@ std::string LineAndColumn(const std::string& text, std::size_t offset) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-// Finds where a text stops being JSON and says what is wrong there, in words.
-struct JsonProblem : nlohmann::json_sax<json> {
+// The JSON reader's own document builder, which also keeps where the text stopped being JSON:
+// one reading gives the document or the place of the first problem.
+struct DocumentOrProblem {
+    json& doc;
+    nlohmann::detail::json_sax_dom_parser<json> builder{doc, false};
     std::size_t position = 0;
-    std::string lastToken;
     bool failed = false;
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t pos, const std::string& token, const nlohmann::detail::exception&) override {
+    bool null() { return builder.null(); }
+    bool boolean(bool v) { return builder.boolean(v); }
+    bool number_integer(json::number_integer_t v) { return builder.number_integer(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return builder.number_unsigned(v); }
+    bool number_float(json::number_float_t v, const json::string_t& s) { return builder.number_float(v, s); }
+    bool string(json::string_t& v) { return builder.string(v); }
+    bool binary(json::binary_t& v) { return builder.binary(v); }
+    bool start_object(std::size_t n) { return builder.start_object(n); }
+    bool key(json::string_t& v) { return builder.key(v); }
+    bool end_object() { return builder.end_object(); }
+    bool start_array(std::size_t n) { return builder.start_array(n); }
+    bool end_array() { return builder.end_array(); }
+    template <class Exception>
+    bool parse_error(std::size_t pos, const std::string& token, const Exception& e) {
         position = pos;
-        lastToken = token;
         failed = true;
-        return false;
+        return builder.parse_error(pos, token, e);
     }
 };
 
-std::string DescribeJsonProblem(const std::string& text) {
+// The document of a text, or none with the reader's position of the problem (as json::parse
+// with exceptions off, which discards the document on any problem).
+std::optional<json> ParseDocument(const std::string& text, std::size_t& problemAt) {
+    json doc;
+    DocumentOrProblem reading{doc};
+    json::sax_parse(text, &reading);
+    if (reading.failed || reading.builder.is_errored()) {
+        problemAt = reading.position;
+        return std::nullopt;
+    }
+    return doc;
+}
+
+// Says in words what is wrong where the reader stopped (position: the bytes it had read).
+std::string DescribeJsonProblem(const std::string& text, std::size_t position) {
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) return "the file is empty";
-    JsonProblem problem;
-    json::sax_parse(text, &problem);
-    if (!problem.failed) return "not valid JSON";
     // The parser reports how many bytes it had read: the last of them is where it stopped.
-    const std::size_t at = problem.position > 0 ? problem.position - 1 : 0;
+    const std::size_t at = position > 0 ? position - 1 : 0;
     std::string what;
     if (at >= text.size()) {
         what = "the text ends before the JSON is complete (a bracket, brace or quote is not closed)";
@@ -179,12 +207,17 @@ Vec3 TestLevel::GetBallLocalPosition(int layer, int phase, int index) const {
 }
 
 std::string TestLevel::GetBallIDByPosition(Vec3 position, Vec3 mCenter) const {
+    const std::optional<Slot> slot = FindSlot(position, mCenter);
+    return slot ? BallID(slot->layer, slot->phase, slot->index) : std::string();
+}
+
+std::optional<TestLevel::Slot> TestLevel::FindSlot(Vec3 position, Vec3 mCenter) const {
     const float s = 1.0f;
     const Vec2 offset = Vec2{position.x - mCenter.x, position.y - mCenter.y}.Rotated(-30.0f);
     const float u = offset.x + mCenter.x, v = offset.y + mCenter.y;
     const float dist = Vec2{u - mCenter.x, v - mCenter.y}.Length();
-    if (static_cast<double>(distance) * 1.5 * kCentreExitFactor * s > static_cast<double>(dist)) return {};
-    if (!(distance > 0.0f)) return {};
+    if (static_cast<double>(distance) * 1.5 * kCentreExitFactor * s > static_cast<double>(dist)) return std::nullopt;
+    if (!(distance > 0.0f)) return std::nullopt;
     const float h = distance * 0.5f * s;
     const float du = u - mCenter.x, dv = v - mCenter.y;
     auto inside = [&](int l, int p, int i) {
@@ -207,9 +240,9 @@ std::string TestLevel::GetBallIDByPosition(Vec3 position, Vec3 mCenter) const {
             const float t = len2 > 0 ? ((du - a.x) * ex + (dv - a.y) * ey) / len2 : 0.0f;
             const int near = static_cast<int>(std::lround(t * static_cast<float>(l + 2)));
             for (int i = std::max(0, near - 1); i <= std::min(l + 1, near + 1); ++i)
-                if (inside(l, p, i)) return BallID(l, p, i);
+                if (inside(l, p, i)) return Slot{l, p, i};
         }
-    return {};
+    return std::nullopt;
 }
 
 bool TestLevel::ConvertLevel(const std::vector<int>& ballList) {
@@ -327,7 +360,9 @@ std::optional<std::string> ConvertOne(TestLevel& tl, const json& level, int posi
                    std::to_string(tl.NumberRow()) + " grid");
         return std::nullopt;
     }
-    auto list = ordered_json::array();
+    // The ball entries are small objects of five integers; they are written as the JSON writer
+    // would write them, without building a JSON value for each.
+    std::string list;
     int randomCount = 0;
     for (const TestLevel::Cell& cell : tl.Cells()) {
         if (!IsSupportedCode(cell.code)) {
@@ -336,28 +371,25 @@ std::optional<std::string> ConvertOne(TestLevel& tl, const json& level, int posi
             return std::nullopt;
         }
         if (cell.code == -1) continue;
-        const std::string id = tl.GetBallIDByPosition(cell.position, Vec3{});
-        if (id.empty()) {
+        const std::optional<TestLevel::Slot> slot = tl.FindSlot(cell.position, Vec3{});
+        if (!slot) {
             Log::Warning(label + ": cell " + cell.name + " (row " + std::to_string(cell.row) + ", column " +
                          std::to_string(cell.column) + ") finds no ring slot (it lies inside the centre ball or beyond "
                          "the rings) and is left out");
             continue;
         }
         const auto kind = KindOfCode(cell.code);
-        int l = 0, p = 0, i = 0;
-        std::sscanf(id.c_str(), "%d_%d_%d", &l, &p, &i);
-        ordered_json e;
-        e["BallType"] = kind->ballType;
-        e["ColorType"] = kind->colorType;
-        e["Layer"] = l;
-        e["Phase"] = p;
-        e["Index"] = i;
-        list.push_back(std::move(e));
+        list += list.empty() ? "[" : ",";
+        list += "{\"BallType\":" + std::to_string(kind->ballType) + ",\"ColorType\":" + std::to_string(kind->colorType) +
+                ",\"Layer\":" + std::to_string(slot->layer) + ",\"Phase\":" + std::to_string(slot->phase) +
+                ",\"Index\":" + std::to_string(slot->index) + "}";
         if (cell.code == -2) ++randomCount;
     }
-    out["BallList"] = std::move(list);
-    out["NumberBallRandom"] = randomCount;
-    return out.dump();
+    list += list.empty() ? "[]" : "]";
+    // The last two keys follow the others: the object's text without its closing brace, then them.
+    std::string text = out.dump();
+    text.pop_back();
+    return text + ",\"BallList\":" + list + ",\"NumberBallRandom\":" + std::to_string(randomCount) + "}";
 }
 
 }  // namespace
@@ -382,6 +414,22 @@ bool TestLevel::SaveData(int level, const std::string& data) {
     return true;
 }
 
+namespace {
+
+// CheckMapText for a map just converted from a level object. The copied values are checked as
+// they stand in the level: the reader checks each by its text form, and a value written into the
+// map and read back has the same text, so the map text need not be read a second time for them.
+std::string CheckConverted(int number, const json& level, const std::string& text) {
+    const std::string name = std::to_string(number);
+    json copied = json::object();
+    for (const auto& [from, to] : kCopiedKeys)
+        if (auto it = level.find(from); it != level.end()) copied[to] = *it;
+    if (std::string problem = CheckCopiedValues(copied, name); !problem.empty()) return problem;
+    return WithoutReaderPrefix(GameMap::CheckMapText(name, text, false), name);
+}
+
+}  // namespace
+
 std::string TestLevel::CheckMapText(int number, const std::string& text) {
     const std::string name = std::to_string(number);
     const json map = json::parse(text, nullptr, false);
@@ -404,12 +452,14 @@ TestLevel::Result TestLevel::ReadMap() {
         result.listOk = false;
         return result;
     }
-    json doc = json::parse(textLevel, nullptr, false);
-    if (doc.is_discarded()) {
-        Log::Error("TestLevel:" + sourceName + ": " + DescribeJsonProblem(textLevel));
+    std::size_t problemAt = 0;
+    std::optional<json> parsed = ParseDocument(textLevel, problemAt);
+    if (!parsed) {
+        Log::Error("TestLevel:" + sourceName + ": " + DescribeJsonProblem(textLevel, problemAt));
         result.listOk = false;
         return result;
     }
+    const json& doc = *parsed;
     const auto levels = doc.is_object() ? doc.find("levels") : doc.end();
     if (!doc.is_object() || levels == doc.end() || !levels->is_array()) {
         Log::Error("TestLevel:" + sourceName + " has no \"levels\" array");
@@ -430,7 +480,7 @@ TestLevel::Result TestLevel::ReadMap() {
             continue;
         }
         Log::Debug(*text);
-        if (const std::string problem = CheckMapText(i + numberFrom, *text); !problem.empty()) {
+        if (const std::string problem = CheckConverted(i + numberFrom, (*levels)[k], *text); !problem.empty()) {
             Log::Error("TestLevel:level at position " + std::to_string(i) + ": the game would not load its map " +
                        std::to_string(i + numberFrom) + ".txt: " + problem + "; nothing written");
             ++result.failed;
@@ -444,27 +494,30 @@ TestLevel::Result TestLevel::ReadMap() {
 
 std::string TestLevelData::LoadFile(const std::string& input) {
     const std::string marker = "\"nTimes\":1";
-    const std::size_t first = input.find(marker);
-    const std::size_t last = input.rfind(marker);
-    Log::Info((first == std::string::npos ? std::string("-1") : std::to_string(first)) + "-" +
-              (last == std::string::npos ? std::string("-1") : std::to_string(last)));
-    std::string text = input;
-    if (last == std::string::npos) return text;
-    std::size_t pos = 0;
-    // The last marker moves on by every label put before it; measured in the unchanged text the
-    // scan would stop short of the last levels of a long list.
-    std::size_t lastNow = last;
-    for (int k = 1; pos <= lastNow; ++k) {
-        const std::size_t found = text.find(marker, pos);
-        if (found == std::string::npos) break;
+    // The marker cannot overlap itself, so one forward scan finds every occurrence, the last one
+    // included (a backward search would compare at every position of a text without any).
+    std::vector<std::size_t> found;
+    for (std::size_t at = input.find(marker); at != std::string::npos; at = input.find(marker, at + 1))
+        found.push_back(at);
+    Log::Info((found.empty() ? std::string("-1") : std::to_string(found.front())) + "-" +
+              (found.empty() ? std::string("-1") : std::to_string(found.back())));
+    if (found.empty()) return input;
+    // Each label goes two characters before its marker. The scan position is logged as it stands
+    // in the growing text: 15 characters past the marker found there, and never short of the
+    // marker's first character once a label (past 999 levels) is longer than that step.
+    std::string text;
+    std::size_t copied = 0, inserted = 0;
+    for (std::size_t k = 1; k <= found.size(); ++k) {
+        const std::size_t at = found[k - 1];
+        const std::size_t before = at >= 2 ? at - 2 : 0;
         const std::string label = "\"Level_\":" + std::to_string(k) + ",\n";
-        text.insert(found >= 2 ? found - 2 : 0, label);
-        lastNow += label.size();
-        // 15 characters on lands inside the marker just numbered; past 999 levels the label is
-        // longer than that, so never stop short of the marker's first character.
-        pos = std::max(found + 15, found + label.size() + 1);
-        Log::Info(std::to_string(pos));
+        text.append(input, copied, before - copied);
+        text += label;
+        copied = before;
+        Log::Info(std::to_string(at + inserted + std::max<std::size_t>(15, label.size() + 1)));
+        inserted += label.size();
     }
+    text.append(input, copied, std::string::npos);
     return text;
 }
 

@@ -62,6 +62,11 @@ public:
 
     // The ring slot holding a cell, or "" (centre at mCenter, scale 1, D = distance).
     std::string GetBallIDByPosition(Vec3 position, Vec3 mCenter) const;
+    struct Slot {
+        int layer = 0, phase = 0, index = 0;
+    };
+    // The same search, as the slot's address.
+    std::optional<Slot> FindSlot(Vec3 position, Vec3 mCenter) const;
     Vec3 GetBallLocalPosition(int layer, int phase, int index) const;
     static std::string BallID(int layer, int phase, int index);
 
