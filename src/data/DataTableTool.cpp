@@ -68,7 +68,9 @@ Json FloatJson(float f) {
     char buf[48];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
     (void)ec;
-    return Json(std::strtod(std::string(buf, end).c_str(), nullptr));
+    double d = 0;
+    std::from_chars(buf, end, d);
+    return Json(d);
 }
 
 // --- record -> JSON -------------------------------------------------------------------------------
@@ -76,27 +78,34 @@ class JsonDumper {
 public:
     Json obj = Json::object();
 
-    void operator()(std::string_view name, std::uint16_t v) { obj[std::string(name)] = v; }
-    void operator()(std::string_view name, std::int32_t v) { obj[std::string(name)] = v; }
-    void operator()(std::string_view name, float v) { obj[std::string(name)] = FloatJson(v); }
-    void operator()(std::string_view name, bool v) { obj[std::string(name)] = v; }
-    void operator()(std::string_view name, const std::string& v) { obj[std::string(name)] = v; }
+    void operator()(std::string_view name, std::uint16_t v) { Put(name, v); }
+    void operator()(std::string_view name, std::int32_t v) { Put(name, v); }
+    void operator()(std::string_view name, float v) { Put(name, FloatJson(v)); }
+    void operator()(std::string_view name, bool v) { Put(name, v); }
+    void operator()(std::string_view name, const std::string& v) { Put(name, v); }
     template <class E>
         requires std::is_enum_v<E>
     void operator()(std::string_view name, E v) {
         const char* n = NameOf(v);
-        if (n != nullptr) obj[std::string(name)] = n;
-        else obj[std::string(name)] = static_cast<std::uint16_t>(v);
+        if (n != nullptr) Put(name, n);
+        else Put(name, static_cast<std::uint16_t>(v));
     }
     template <class T, std::size_t N>
     void operator()(std::string_view name, const std::array<T, N>& arr) {
         Json a = Json::array();
+        a.get_ref<Json::array_t&>().reserve(N);
         for (const T& e : arr) {
             if constexpr (std::is_same_v<T, float>) a.push_back(FloatJson(e));
             else if constexpr (std::is_same_v<T, std::optional<std::string>>) a.push_back(e ? Json(*e) : Json(nullptr));
             else a.push_back(e);
         }
-        obj[std::string(name)] = std::move(a);
+        Put(name, std::move(a));
+    }
+
+private:
+    // A record's field names are distinct, so each is appended without looking for it first.
+    void Put(std::string_view name, Json value) {
+        obj.get_ref<Json::object_t&>().emplace_back(std::string(name), std::move(value));
     }
 };
 
@@ -395,8 +404,12 @@ DataToolResult DataTableTool::DumpPlain(DataTableKind kind, std::span<const std:
             DataTable<T> table;
             DecodeStrict(plain, sourceName, table);
             Json out = Json::array();
+            out.get_ref<Json::array_t&>().reserve(table.size());
+            std::size_t fields = 0;
+            if (!table.empty()) T::Fields(table[0], [&](std::string_view, const auto&) { ++fields; });
             for (const T& record : table) {
                 JsonDumper dumper;
+                dumper.obj.get_ref<Json::object_t&>().reserve(fields);
                 T::Fields(record, dumper);
                 out.push_back(std::move(dumper.obj));
             }

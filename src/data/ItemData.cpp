@@ -10,7 +10,7 @@ namespace rs {
 
 void ItemData::ReadFromStream(BinaryReader& reader) {
     Fields(*this, RecordReader(reader));
-    Log::Info(fmt::format("ItemData: mID {} mDispName {} mDesc {} mItemType {} mMaxUseCntPerLevel {} mCDTime {} mfParam1 {}", mID, mDispName, mDesc, static_cast<std::uint16_t>(mItemType), mMaxUseCntPerLevel, mCDTime, mfParam1));
+    if (Log::IsHeard(LogLevel::Info)) Log::Info(fmt::format("ItemData: mID {} mDispName {} mDesc {} mItemType {} mMaxUseCntPerLevel {} mCDTime {} mfParam1 {}", mID, mDispName, mDesc, static_cast<std::uint16_t>(mItemType), mMaxUseCntPerLevel, mCDTime, mfParam1));
 }
 
 void ItemData::WriteToStream(BinaryWriter& writer) const {

@@ -10,7 +10,7 @@ namespace rs {
 
 void LevelData::ReadFromStream(BinaryReader& reader) {
     Fields(*this, RecordReader(reader));
-    Log::Info(fmt::format("LevelData: mID {} mRotateSpeedRatio {} mShootBallCount {} mBallColorCount {} mAddBallCount {}", mID, mRotateSpeedRatio, mShootBallCount, mBallColorCount, mAddBallCount));
+    if (Log::IsHeard(LogLevel::Info)) Log::Info(fmt::format("LevelData: mID {} mRotateSpeedRatio {} mShootBallCount {} mBallColorCount {} mAddBallCount {}", mID, mRotateSpeedRatio, mShootBallCount, mBallColorCount, mAddBallCount));
 }
 
 void LevelData::WriteToStream(BinaryWriter& writer) const {

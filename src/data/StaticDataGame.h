@@ -92,8 +92,12 @@ void StaticDataGame::LoadFromStream(std::string_view filename, MemoryStream stre
         else if (reader.Field() != "mID") id = pending->mID;
         return RecordPlace(filename, index, id);
     };
+    auto done = [&] { Log::Info(std::string(filename) + "Load Data Done"); };
     try {
         for (;; ++index) {
+            // Every record begins with its id, so with no byte left the next one would end at
+            // once: the normal end, known without raising it.
+            if (reader.Remaining() == 0) return done();
             pending = std::make_unique<T>();
             pending->ReadFromStream(reader);
             addedId = pending->mID;
@@ -101,7 +105,7 @@ void StaticDataGame::LoadFromStream(std::string_view filename, MemoryStream stre
             if (process) process(added);
         }
     } catch (const EndOfStreamError&) {
-        Log::Info(std::string(filename) + "Load Data Done");
+        done();
     } catch (const DataIOError& e) {
         Log::Error(place() + e.what());
     } catch (const std::exception& e) {

@@ -58,6 +58,12 @@ void Error(std::string_view message) { Write(LogLevel::Error, message); }
 void SetConsoleLevel(LogLevel level) { TheConsole().level = level; }
 void SetConsoleEnabled(bool enabled) { TheConsole().enabled = enabled; }
 
+bool IsHeard(LogLevel level) {
+    if (!Captures().empty()) return true;
+    const Console& console = TheConsole();
+    return console.enabled && level >= console.level;
+}
+
 }  // namespace Log
 
 LogCapture::LogCapture(Mode mode) : mMode(mode) { Captures().push_back(this); }

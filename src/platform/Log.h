@@ -21,6 +21,9 @@ void Write(LogLevel level, std::string_view message);
 void SetConsoleLevel(LogLevel level);
 // Silence the console entirely (used by tools that print JSON on stdout).
 void SetConsoleEnabled(bool enabled);
+// True when a line of this level would reach the console or a capture: a line that is costly to
+// make (a record's every field) is only made then.
+bool IsHeard(LogLevel level);
 }  // namespace Log
 
 struct LogEntry {

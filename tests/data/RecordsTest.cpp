@@ -12,6 +12,7 @@
 #include "data/StaticDataError.h"
 #include "data/StringsData.h"
 #include "data/TaskStepData.h"
+#include "platform/Log.h"
 
 namespace rs {
 namespace {
@@ -63,6 +64,16 @@ TEST(Records, ItemDataLayout) {
     EXPECT_EQ(item.mMaxUseCntPerLevel, 2);
     EXPECT_EQ(item.mCDTime, 3.5f);
     EXPECT_EQ(item.mfParam1, 9.0f);
+}
+
+TEST(Records, LevelAndItemReadersLogTheirFieldsToAListener) {
+    LogCapture log;
+    ReadOne<LevelData>(Plain().U16(7).U16(0).Str("Reef01").F32(1.25f).I32(5).I32(4).I32(3).Bytes());
+    ReadOne<ItemData>(Plain().U16(2).U16(3).U16(4).U16(1).I32(2).F32(3.5f).F32(9.0f).Bytes());
+    EXPECT_TRUE(log.Contains("LevelData: mID 7 mRotateSpeedRatio 1.25 mShootBallCount 5 mBallColorCount 4 mAddBallCount 3",
+                             LogLevel::Info));
+    EXPECT_TRUE(log.Contains("ItemData: mID 2 mDispName 3 mDesc 4 mItemType 1 mMaxUseCntPerLevel 2 mCDTime 3.5 mfParam1 9",
+                             LogLevel::Info));
 }
 
 TEST(Records, LockDataLayoutKeepsUnknownEnumValues) {
