@@ -74,39 +74,66 @@ Json FloatJson(float f) {
 }
 
 // --- record -> JSON -------------------------------------------------------------------------------
-class JsonDumper {
+// Writes the records as the JSON writer prints an array of objects with an indent of two, each
+// value by the writer's own printer (texts of a damaged file with replacement marks), without
+// building the document first: a dump of a long table is mostly the cost of that document.
+class DumpText {
 public:
-    Json obj = Json::object();
+    explicit DumpText(std::string& out)
+        : mOut(out), mPrinter(nlohmann::detail::output_adapter<char, std::string>(out), ' ', Json::error_handler_t::replace) {}
 
-    void operator()(std::string_view name, std::uint16_t v) { Put(name, v); }
-    void operator()(std::string_view name, std::int32_t v) { Put(name, v); }
-    void operator()(std::string_view name, float v) { Put(name, FloatJson(v)); }
-    void operator()(std::string_view name, bool v) { Put(name, v); }
-    void operator()(std::string_view name, const std::string& v) { Put(name, v); }
+    void BeginRecord(bool first) {
+        mOut += first ? "\n  {" : ",\n  {";
+        mFirstField = true;
+    }
+    void EndRecord() { mOut += "\n  }"; }
+
+    void operator()(std::string_view name, std::uint16_t v) { Field(name, Json(v)); }
+    void operator()(std::string_view name, std::int32_t v) { Field(name, Json(v)); }
+    void operator()(std::string_view name, float v) { Field(name, FloatJson(v)); }
+    void operator()(std::string_view name, bool v) { Field(name, Json(v)); }
+    void operator()(std::string_view name, const std::string& v) { Field(name, Json(v)); }
     template <class E>
         requires std::is_enum_v<E>
     void operator()(std::string_view name, E v) {
         const char* n = NameOf(v);
-        if (n != nullptr) Put(name, n);
-        else Put(name, static_cast<std::uint16_t>(v));
+        Field(name, n != nullptr ? Json(n) : Json(static_cast<std::uint16_t>(v)));
     }
     template <class T, std::size_t N>
     void operator()(std::string_view name, const std::array<T, N>& arr) {
-        Json a = Json::array();
-        a.get_ref<Json::array_t&>().reserve(N);
-        for (const T& e : arr) {
-            if constexpr (std::is_same_v<T, float>) a.push_back(FloatJson(e));
-            else if constexpr (std::is_same_v<T, std::optional<std::string>>) a.push_back(e ? Json(*e) : Json(nullptr));
-            else a.push_back(e);
+        Key(name);
+        if (N == 0) {
+            mOut += "[]";
+            return;
         }
-        Put(name, std::move(a));
+        mOut += "[";
+        for (std::size_t i = 0; i < N; ++i) {
+            mOut += i == 0 ? "\n      " : ",\n      ";
+            const T& e = arr[i];
+            if constexpr (std::is_same_v<T, float>) Print(FloatJson(e));
+            else if constexpr (std::is_same_v<T, std::optional<std::string>>) Print(e ? Json(*e) : Json(nullptr));
+            else Print(Json(e));
+        }
+        mOut += "\n    ]";
     }
 
 private:
-    // A record's field names are distinct, so each is appended without looking for it first.
-    void Put(std::string_view name, Json value) {
-        obj.get_ref<Json::object_t&>().emplace_back(std::string(name), std::move(value));
+    void Key(std::string_view name) {
+        // Field names are plain identifiers: nothing in them to escape.
+        mOut += mFirstField ? "\n    \"" : ",\n    \"";
+        mOut += name;
+        mOut += "\": ";
+        mFirstField = false;
     }
+    void Field(std::string_view name, const Json& value) {
+        Key(name);
+        Print(value);
+    }
+    void Print(const Json& value) { mPrinter.dump(value, false, false, 0); }
+
+    std::string& mOut;
+    nlohmann::detail::serializer<Json> mPrinter;
+    bool mFirstField = true;
 };
 
 // --- JSON -> plain stream ---------------------------------------------------------------------
@@ -403,18 +430,17 @@ DataToolResult DataTableTool::DumpPlain(DataTableKind kind, std::span<const std:
         WithRecordType(kind, [&]<class T>(std::type_identity<T>) {
             DataTable<T> table;
             DecodeStrict(plain, sourceName, table);
-            Json out = Json::array();
-            out.get_ref<Json::array_t&>().reserve(table.size());
-            std::size_t fields = 0;
-            if (!table.empty()) T::Fields(table[0], [&](std::string_view, const auto&) { ++fields; });
+            std::string text = "[";
+            DumpText dump(text);
+            bool first = true;
             for (const T& record : table) {
-                JsonDumper dumper;
-                dumper.obj.get_ref<Json::object_t&>().reserve(fields);
-                T::Fields(record, dumper);
-                out.push_back(std::move(dumper.obj));
+                dump.BeginRecord(first);
+                T::Fields(record, dump);
+                dump.EndRecord();
+                first = false;
             }
-            // Texts of a damaged file may not be UTF-8; they are shown with replacement marks.
-            json = out.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+            text += table.empty() ? "]\n" : "\n]\n";
+            json = std::move(text);
         });
     });
 }
