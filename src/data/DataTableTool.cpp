@@ -265,8 +265,10 @@ std::vector<std::uint8_t> EncodeRecords(const Json& doc, std::string_view source
 }
 
 // Reads a whole plain stream; unlike the game's loader, anything but a clean end is an error.
+// The strict decoding: the failure's text, or none when every byte belongs to a whole record.
 template <class T>
-void DecodeStrict(std::span<const std::uint8_t> plain, std::string_view source, DataTable<T>& table) {
+std::optional<std::string> DecodeStrictOr(std::span<const std::uint8_t> plain, std::string_view source,
+                                          DataTable<T>& table) {
     BinaryReader reader(MemoryStream(std::vector<std::uint8_t>(plain.begin(), plain.end())));
     std::size_t index = 0;
     while (reader.Remaining() > 0) {
@@ -275,14 +277,20 @@ void DecodeStrict(std::span<const std::uint8_t> plain, std::string_view source, 
             record->ReadFromStream(reader);
             table.Add(std::move(record));
         } catch (const EndOfStreamError& e) {
-            throw ToolError(std::string(source) + ": record " + std::to_string(index + 1) + " is cut short: " + e.what());
+            return std::string(source) + ": record " + std::to_string(index + 1) + " is cut short: " + e.what();
         } catch (const std::exception& e) {
             std::string where = std::string(source) + ": record " + std::to_string(index + 1);
             if (record && reader.Field() != "mID") where += " (mID " + std::to_string(record->mID) + ")";
-            throw ToolError(where + ": " + e.what());
+            return where + ": " + e.what();
         }
         ++index;
     }
+    return std::nullopt;
+}
+
+template <class T>
+void DecodeStrict(std::span<const std::uint8_t> plain, std::string_view source, DataTable<T>& table) {
+    if (std::optional<std::string> problem = DecodeStrictOr(plain, source, table)) throw ToolError(*problem);
 }
 
 Json Parse(std::string_view text, std::string_view source) {
@@ -426,10 +434,13 @@ DataToolResult DataTableTool::EncodeJson(DataTableKind kind, std::string_view js
 
 DataToolResult DataTableTool::DumpPlain(DataTableKind kind, std::span<const std::uint8_t> plain,
                                         std::string_view sourceName, std::string& json) {
-    return Guarded([&] {
+    // A damaged stream is the usual case for this tool: its failure is returned, not raised.
+    std::optional<std::string> problem;
+    DataToolResult result = Guarded([&] {
         WithRecordType(kind, [&]<class T>(std::type_identity<T>) {
             DataTable<T> table;
-            DecodeStrict(plain, sourceName, table);
+            problem = DecodeStrictOr(plain, sourceName, table);
+            if (problem) return;
             std::string text = "[";
             DumpText dump(text);
             bool first = true;
@@ -443,6 +454,7 @@ DataToolResult DataTableTool::DumpPlain(DataTableKind kind, std::span<const std:
             json = std::move(text);
         });
     });
+    return problem ? DataToolResult::Fail(std::move(*problem)) : result;
 }
 
 DataToolResult DataTableTool::Build(const fs::path& srcDir, const fs::path& outDir) {
