@@ -1,6 +1,7 @@
 #include "authoring/TestLevel.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -193,11 +194,36 @@ std::string TestLevel::BallID(int layer, int phase, int index) {
     return std::to_string(layer) + "_" + std::to_string(phase) + "_" + std::to_string(index);
 }
 
+namespace {
+
+// Sine and cosine of a hexagon corner's angle, -60 degrees per phase. The slot search asks for
+// them thousands of times per cell of a large layout, so the six are worked out once, by the same
+// run-time functions as every other angle (the angle passes through a volatile so that the
+// compiler cannot work them out in its own way instead).
+std::pair<float, float> CornerDirection(int phase) {
+    if (phase < 0 || phase > 5) {
+        const float a = static_cast<float>(-60 * phase) * kDegToRad;
+        return {std::sin(a), std::cos(a)};
+    }
+    static const std::array<std::pair<float, float>, 6> table = [] {
+        std::array<std::pair<float, float>, 6> t{};
+        for (int p = 0; p < 6; ++p) {
+            volatile float angle = static_cast<float>(-60 * p) * kDegToRad;
+            const float a = angle;
+            t[static_cast<std::size_t>(p)] = {std::sin(a), std::cos(a)};
+        }
+        return t;
+    }();
+    return table[static_cast<std::size_t>(phase)];
+}
+
+}  // namespace
+
 Vec3 TestLevel::GetBallLocalPosition(int layer, int phase, int index) const {
     auto corner = [&](int p) {
         const float r = distance * static_cast<float>(layer + 2);
-        const float a = static_cast<float>(-60 * p) * kDegToRad;
-        return Vec3{-r * std::sin(a), r * std::cos(a), 0};
+        const auto [sin, cos] = CornerDirection(p);
+        return Vec3{-r * sin, r * cos, 0};
     };
     const Vec3 a = corner(phase);
     if (index == 0) return a;
