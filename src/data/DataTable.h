@@ -1,10 +1,10 @@
 #pragma once
 // A table of records keyed by their 16-bit id that enumerates in file order. It owns its
 // records; a record's address never changes while the table lives.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "data/StaticDataError.h"
@@ -34,20 +34,26 @@ public:
         Inner mIt{};
     };
 
-    bool Contains(std::uint16_t id) const { return mIndex.contains(id); }
+    bool Contains(std::uint16_t id) const { return Find(id) != nullptr; }
     // None when the table has no record of that id.
     const T* Find(std::uint16_t id) const {
-        auto it = mIndex.find(id);
-        return it == mIndex.end() ? nullptr : mRecords[it->second].get();
+        if (mSlots.empty()) return nullptr;
+        for (std::size_t at = Home(id);; at = (at + 1) & (mSlots.size() - 1)) {
+            const std::uint32_t slot = mSlots[at];
+            if (slot == 0) return nullptr;
+            const T* record = mRecords[slot - 1].get();
+            if (record->mID == id) return record;
+        }
     }
     // Throws StaticDataError for an id already in the table; the table keeps the first.
     const T& Add(std::unique_ptr<T> record) {
         const std::uint16_t id = record->mID;
-        if (mIndex.contains(id)) {
+        if (Contains(id)) {
             throw StaticDataError("duplicate mID " + std::to_string(id) + " (an earlier record has it)");
         }
-        mIndex.emplace(id, mRecords.size());
         mRecords.push_back(std::move(record));
+        if (2 * mRecords.size() > mSlots.size()) Grow();
+        else Place(mRecords.size() - 1);
         return *mRecords.back();
     }
     std::size_t size() const { return mRecords.size(); }
@@ -58,8 +64,25 @@ public:
     const T& operator[](std::size_t n) const { return *mRecords[n]; }
 
 private:
+    // The index is an open-addressed table of record positions + 1 (0 is a free slot), at most
+    // half full: one block of memory for the whole table instead of a node per record.
+    // Fibonacci hashing: the top bits of the id times 2^32 / golden ratio.
+    std::size_t Home(std::uint16_t id) const { return (std::uint32_t{id} * 2654435769u) >> mShift; }
+    void Place(std::size_t n) {
+        std::size_t at = Home(mRecords[n]->mID);
+        while (mSlots[at] != 0) at = (at + 1) & (mSlots.size() - 1);
+        mSlots[at] = static_cast<std::uint32_t>(n + 1);
+    }
+    void Grow() {
+        mSlots.assign(std::max<std::size_t>(16, mSlots.size() * 2), 0);
+        mShift = 32;
+        for (std::size_t n = mSlots.size(); n > 1; n /= 2) --mShift;
+        for (std::size_t n = 0; n < mRecords.size(); ++n) Place(n);
+    }
+
     std::vector<std::unique_ptr<T>> mRecords;
-    std::unordered_map<std::uint16_t, std::size_t> mIndex;
+    std::vector<std::uint32_t> mSlots;
+    int mShift = 32;
 };
 
 }  // namespace rs
