@@ -4,7 +4,7 @@
 # keeps in fuzz/corpus/<target> the hand-made seeds and the fewest found inputs that reach the
 # same code, where every test run replays them. Prints executions, speed and findings per
 # target; exits 1 when any target found a crash (the input is left in BUILD_DIR/run/<target> as
-# crash-*, leak-*, timeout-* or oom-*).
+# crash-*, leak-*, timeout-* or oom-*, its full report beside it as <input>.report.txt).
 #   scripts/fuzz-long.sh [BUILD_DIR] [RUNS] [JOBS]
 #   TARGETS="fuzz_a fuzz_b" limits the run to those targets; MAX_TIME=S stops each after S seconds.
 set -uo pipefail
@@ -46,13 +46,18 @@ for target in "$build"/fuzz_*; do
     [ "$jobs" -gt 1 ] && parallel=(-jobs="$jobs" -workers="$jobs")
     [ -n "${MAX_TIME:-}" ] && parallel+=(-max_total_time="$MAX_TIME")
     started=$(date +%s.%N)
-    ( cd "$run" && ASAN_OPTIONS=detect_leaks=0 "$target" -runs="$runs" "${parallel[@]}" -max_len="$maxlen" \
-        -timeout=10 -print_final_stats=1 "$work" "$seeds" ) >"$log" 2>&1
+    # No allocation stacks while fuzzing: recording one costs more than many a whole input, and a
+    # finding is run again below with them, for its full report.
+    ( cd "$run" && ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0 "$target" -runs="$runs" "${parallel[@]}" \
+        -max_len="$maxlen" -timeout=10 -print_final_stats=1 "$work" "$seeds" ) >"$log" 2>&1
     rc=$?
     seconds=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN {printf "%.1f", b - a}')
     execs=$(cat "$run"/*.log | grep 'stat::number_of_executed_units' | awk '{s+=$2} END {print s+0}')
     speed=$(awk -v n="$execs" -v s="$seconds" 'BEGIN {printf "%d", (s > 0 ? n / s : 0)}')
     findings=$(ls "$run" | grep -c -E '^(crash|leak|timeout|oom)-')
+    for found in $(ls "$run" | grep -E '^(crash|leak|timeout|oom)-'); do
+        ( cd "$run" && ASAN_OPTIONS=detect_leaks=0 timeout 60 "$target" -timeout=10 "$found" ) >"$run/$found.report.txt" 2>&1
+    done
     # Minimise: the hand-made seeds (named in words) stay; of the found inputs (named by their
     # SHA-1) only as many as it takes to reach the same edges, smallest first.
     fresh="$run/min"
