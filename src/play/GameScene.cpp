@@ -38,6 +38,8 @@ float GameSceneLayout::BottomFaceY() {
     return (bottom - 0.5f) * 2.0f * CameraSize();
 }
 
+float GameSceneLayout::LaunchY() { return BottomFaceY() + 0.45f; }
+
 void RegisterGameScene() {
     RegisterBoardTemplates();
     Templates::Register("BallPrefabs/FlyBall", [](SceneObject& obj) {
@@ -105,7 +107,7 @@ void BuildGameScene() {
 
     // The shooter stands in the bottom bar; its first slot, the launch point, just above the wall.
     SceneObject& shooterObj = World::Create("Shooter");
-    shooterObj.SetPosition({0, GameSceneLayout::BottomFaceY() + 0.45f, 0});
+    shooterObj.SetPosition({0, GameSceneLayout::LaunchY(), 0});
     auto& shooter = shooterObj.Add<Shooter>();
     for (int i = 0; i < GameSceneLayout::kQueueSlots; ++i) {
         SceneObject& slot = World::Create("ShootingBall" + std::to_string(i), &shooterObj);

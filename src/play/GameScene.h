@@ -19,6 +19,8 @@ struct GameSceneLayout {
     // Camera size once the walls are placed, and the bottom wall's inner face, in the world.
     static float CameraSize();
     static float BottomFaceY();
+    // Height of the shooter's first slot, where every shot leaves from.
+    static float LaunchY();
 };
 
 // Registers the scene "Game" and the template "BallPrefabs/FlyBall" (idempotent).

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "board/Ball.h"
 #include "board/GameMap.h"
 #include "data/LevelData.h"
 #include "data/StaticDataMgr.h"
@@ -18,6 +19,7 @@
 #include "platform/Random.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
+#include "play/GameScene.h"
 #include "play/GlobalObjs.h"
 #include "progress/LevelLockDataManager.h"
 #include "progress/LockTables.h"
@@ -148,14 +150,35 @@ MapFacts ReadFacts(const std::string& text) {
     return f;
 }
 
+// The first ball of a loaded board that would cover the shot about to leave when the cluster turns
+// it to the bottom (the shooter's ball is as big as a board ball), or "".
+std::string BallOverShooter(const GameMap& map) {
+    const SceneObject* centre = map.GetCenter();
+    if (!centre) return {};
+    const Vec3 c = centre->Position();
+    const float reach = Vec2::Distance(c.xy(), Vec2{0, GameSceneLayout::LaunchY()});
+    const float size = GameMap::BallDiameter() * centre->LocalScale().x;
+    std::string over;
+    float farthest = reach - size;
+    map.mBallDic.ForEach([&](const std::string& id, Ball* b) {
+        const float d = Vec2::Distance(b->Object().Position().xy(), c.xy());
+        if (d > farthest) {
+            farthest = d;
+            over = id;
+        }
+    });
+    return over;
+}
+
 // Loads the map into a board of its own and returns the first error it logged, if any.
-std::string LoadError(int level, int& balls) {
+std::string LoadError(int level, int& balls, std::string& overShooter) {
     LogCapture log;
     SceneObject& obj = World::Create("GameMap");
     GameMap& map = obj.Add<GameMap>();
     Random::Seed(1);
     map.LoadMap(std::to_string(level));
     balls = map.GetBallCount();
+    overShooter = BallOverShooter(map);
     World::DestroyImmediate(obj);
     for (const LogEntry& e : log.Entries())
         if (e.level == LogLevel::Error) return e.text;
@@ -286,8 +309,12 @@ LevelCheckReport LevelCheck::CheckMaps(const LevelCheckOptions& o) {
                     if (const int tip = TipLevelOf(s); tip > level)
                         lr.errors.push_back(name + "has " + s + " balls before level " + std::to_string(tip) +
                                             ", whose tip introduces them");
-                if (const std::string e = LoadError(level, lr.balls); !e.empty())
+                std::string overShooter;
+                if (const std::string e = LoadError(level, lr.balls, overShooter); !e.empty())
                     lr.errors.push_back(name + "the map does not load: " + e);
+                else if (!overShooter.empty())
+                    lr.errors.push_back(name + "the ball at " + overShooter +
+                                        " comes down onto the shooter as the cluster turns");
             }
         }
         report.levels.push_back(std::move(lr));

@@ -1,9 +1,10 @@
 #pragma once
 // The level validator: every level record must have one map and every map its record; each map
-// must load, keep to its record's colours and bring no special before the level whose tip
-// explains it. Each playable level is then played by the greedy bot over a number of seeds, on
-// worker processes (the game's state is process-wide, so one game runs per process at a time),
-// and the outcomes are summed up per level and per zone.
+// must load, keep to its record's colours, bring no special before the level whose tip
+// explains it and leave the shooter's ball uncovered however the cluster turns. Each playable
+// level is then played by the greedy bot over a number of seeds, on worker processes (the game's
+// state is process-wide, so one game runs per process at a time), and the outcomes are summed up
+// per level and per zone.
 #include <cstdint>
 #include <filesystem>
 #include <functional>

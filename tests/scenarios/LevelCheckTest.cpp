@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -62,6 +63,14 @@ TEST_F(LevelCheckTest, EveryShippedLevelHasOneMapThatLoadsAndKeepsToItsRecord) {
     EXPECT_TRUE(has(45, "stone"));
     EXPECT_TRUE(has(56, "bomb"));
     EXPECT_TRUE(has(89, "poison"));
+    // Each kind of ball, and the loose cluster, has a level of its own where it first turns up.
+    std::map<std::string, int> first;
+    for (const LevelReport& l : r.levels)
+        for (const std::string& s : l.specials) first.emplace(s, l.level);
+    const std::map<std::string, int> expected = {{"lowfriction", 10}, {"random", 25}, {"ice", 34},
+                                                 {"split", 40},       {"stone", 45},  {"change", 51},
+                                                 {"bomb", 56},        {"icybomb", 62}, {"poison", 89}};
+    EXPECT_EQ(first, expected);
 }
 
 TEST_F(LevelCheckTest, EachFaultOfAMapFolderIsAnErrorNamingItsLevel) {
@@ -80,6 +89,9 @@ TEST_F(LevelCheckTest, EachFaultOfAMapFolderIsAnErrorNamingItsLevel) {
     edit(4, [](nlohmann::json& j) { j["NumColors"] = 9; });  // more colours than the record's 3
     edit(5, [](nlohmann::json& j) { j["BallList"][0]["BallType"] = 1; });  // ice before its tip
     edit(6, [](nlohmann::json& j) { j.erase("PunishmentUpperLimit"); });    // the reader stops
+    edit(7, [](nlohmann::json& j) {  // a corner of the fourth ring reaches over the shooter's ball
+        j["BallList"].push_back({{"BallType", 0}, {"ColorType", 1}, {"Layer", 3}, {"Phase", 3}, {"Index", 0}});
+    });
 
     LevelCheckOptions o;
     o.maps = maps.Path();
@@ -92,7 +104,8 @@ TEST_F(LevelCheckTest, EachFaultOfAMapFolderIsAnErrorNamingItsLevel) {
     EXPECT_TRUE(HasError(level(4), "level 4: the map uses 9 colours, its level record allows 3"));
     EXPECT_TRUE(HasError(level(5), "level 5: has ice balls before level 34"));
     EXPECT_TRUE(HasError(level(6), "level 6: the map does not load"));
-    EXPECT_EQ(r.ErrorCount(), 6);
+    EXPECT_TRUE(HasError(level(7), "level 7: the ball at 3_3_0 comes down onto the shooter as the cluster turns"));
+    EXPECT_EQ(r.ErrorCount(), 7);
     EXPECT_FALSE(r.Ok());
     // The asset folder is the shipped one again.
     EXPECT_EQ(Paths::AssetDir(), mAssets);
