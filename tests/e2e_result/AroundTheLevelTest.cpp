@@ -280,7 +280,8 @@ TEST_F(AroundTheLevel, WithoutAFreeSpinTheLossSellsOneForTwentyGems) {
         Shot("offer") + "expect Game/Result\n" + Tap(kOfferBtn) +
         "wait 0.5\n"
         "expect Game/Game\n";
-    const Outcome r = Play(script, 10, 1, "reckless");
+    // A seed on which the reckless bot loses level 10 within its shots.
+    const Outcome r = Play(script, 10, 2, "reckless");
     ASSERT_EQ(r.status, 0) << r.out;
     const auto lines = StatusLines(r.out);
     ASSERT_GE(lines.size(), 2u) << r.out;

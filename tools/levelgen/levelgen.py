@@ -255,30 +255,6 @@ class Plan:
         return out
 
 
-class HandLevel:
-    """A level drawn by hand in the list form, kept under tools/levelgen/hand."""
-    def __init__(self, level, name):
-        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "hand", name)) as f:
-            self.data = json.load(f)
-        self.level = level
-        self.queue = self.data["punishmentUpperLimit"]
-        self.punish = self.data["numPunishmentBubbles"]
-
-    def build(self):
-        # Re-centred into this list's grid size.
-        old = self.data["layout"]
-        n = int(math.isqrt(len(old)))
-        c = old.index(-1)
-        r0, j0 = divmod(c, n)
-        grid = [0] * (N * N)
-        for i, v in enumerate(old[: n * n]):
-            r, j = divmod(i, n)
-            grid[(C + r - r0) * N + (C + j - j0)] = v
-        out = {k: v for k, v in self.data.items() if k != "layout"}
-        out["layout"] = grid
-        return out
-
-
 # --- the plans -----------------------------------------------------------------------------
 
 def read_table():
@@ -297,26 +273,28 @@ RIM_REACH = 4.45  # grid cells from the centre
 # Another draw of a level's layout, and small groups on its two inner rings (group size), picked
 # per level from the validator's runs on seeds other than the ones it reports, toward the curve:
 # the zone averages of shots rising and the win rate falling zone by zone.
-VARIANT = {12: 1, 15: 1, 16: 2, 18: 1, 20: 1, 21: 1, 23: 2, 25: 1, 30: 2, 31: 1, 32: 1, 34: 1,
-    35: 1, 36: 1, 37: 1, 39: 3, 40: 1, 41: 1, 42: 2, 43: 1, 44: 2, 45: 1, 46: 2, 47: 3, 49: 2,
-    50: 3, 52: 3, 53: 2, 54: 3, 55: 1, 56: 2, 58: 3, 59: 3, 60: 2, 61: 1, 63: 1, 66: 2, 68: 3,
-    69: 1, 70: 3, 71: 1, 73: 1, 75: 1, 79: 2, 80: 1, 84: 2, 87: 1, 88: 1, 89: 3, 91: 2,
-    93: 1, 94: 1, 95: 1, 96: 1, 97: 1, 98: 1, 100: 3, 101: 3, 102: 1, 103: 1, 104: 2, 105: 1,
-    110: 1}
+VARIANT = {6: 1, 7: 2, 9: 1, 11: 1, 12: 1, 13: 2, 14: 1, 17: 2, 20: 1, 21: 2, 22: 2, 24: 1, 25: 1,
+    30: 2, 31: 1, 32: 2, 34: 1, 35: 1, 37: 2, 38: 1, 39: 1, 40: 1, 41: 1, 42: 1, 43: 2, 44: 2,
+    45: 1, 46: 2, 49: 1, 51: 2, 53: 2, 54: 2, 55: 1, 56: 1, 57: 1, 58: 1, 59: 2, 61: 2, 63: 1,
+    70: 1, 71: 1, 73: 1, 75: 1, 79: 2, 80: 1, 86: 1, 87: 1, 88: 1, 90: 1, 91: 2, 93: 2, 94: 2,
+    95: 2, 96: 1, 97: 2, 98: 2, 104: 2, 105: 2, 106: 2, 109: 2, 110: 1}
 # Group sizes set zone by zone after the validator's runs.
-PATCH_TRIM = {5: 0.8, 6: -0.1, 7: 0.0, 8: 0.5, 9: 0.2}
+PATCH_TRIM = {4: -0.6, 5: 0.2, 6: -0.1, 7: 0.0, 8: 0.5, 9: -0.1, 10: -0.6}
 # Punishment balls per wave, zone by zone.
 PUNISH = {1: 1, 2: 2, 3: 2, 4: 2, 5: 2, 6: 2, 7: 2, 8: 2, 9: 2, 10: 2}
 # Extra punishment balls per wave on a zone's two hardest levels (one unless set here).
-HARDEST = {9: 0}
+HARDEST = {7: 2, 8: 2, 9: 0}
 # Shots in the queue between two punishment waves, zone by zone.
-QUEUE = {1: 3, 2: 3, 3: 4, 4: 5, 5: 5, 6: 6, 7: 6, 8: 7, 9: 8, 10: 9}
+QUEUE = {1: 3, 2: 3, 3: 4, 4: 5, 5: 5, 6: 8, 7: 7, 8: 8, 9: 8, 10: 10}
 # Group size on the two inner rings of these levels, where it is smaller than the level's own.
 INNER = {12: 2, 13: 3, 17: 2, 18: 3, 21: 2, 22: 2, 24: 3, 26: 2, 27: 2, 28: 2, 29: 2, 31: 2, 32: 3,
     33: 3, 34: 3, 37: 3, 38: 3, 40: 3, 41: 3, 45: 2, 46: 3, 51: 3, 53: 3, 55: 3, 57: 2, 63: 2,
     64: 2, 65: 3, 66: 3, 74: 2, 75: 3, 76: 2, 77: 3, 78: 3, 84: 3, 90: 4, 91: 3, 93: 3,
     94: 4, 96: 4, 97: 4, 98: 3, 99: 3, 102: 4, 103: 3, 104: 4, 106: 4, 107: 3, 109: 4, 110: 4}
 RIM = {1: 0.3, 2: 0.4, 3: 0.5, 4: 0.5, 5: 0.4, 6: 0.6, 7: 0.6, 8: 0.6, 9: 0.9, 10: 1.0}
+# The difficulty (RAMP) from which a level has its partial fourth ring, zone by zone: later zones
+# grow bigger boards earlier in the zone.
+FOURTH_RING = {1: 0.55, 2: 0.45, 3: 0.55, 4: 0.55, 5: 0.45, 6: 0.55, 7: 0.55, 8: 0.35, 9: 0.35, 10: 0.1}
 
 
 # The level where each special first appears; set pieces keep the newest ones.
@@ -326,7 +304,9 @@ FIRST_SEEN = {RANDOM: 25, ICE: 34, SPLIT: 40, STONE: 45, CHANGE: 51, BOMB: 56, I
 def zone_specials(z, k, level):
     """Specials of a level and where they sit; none before the level whose tip shows them."""
     sp, where, extra = {}, "outer", {}
-    if level == 16:
+    if level == 10:
+        extra["lowFriction"] = True                       # first loose cluster: it turns further
+    elif level == 16:
         extra["lowFriction"] = True                       # low friction again after level 10
     if level in (17, 21, 27, 38, 50, 61, 72, 83, 94, 105):
         extra["lowFriction"] = True
@@ -434,10 +414,8 @@ def plan_for(level, record):
     if level == 3:   # drop: six arms, each hanging on a neck of one colour
         return Plan(level, rings=3, style="patches", patch=5, spokes=[0, 60, 120, 180, 240, 300], necks=True,
                     note="drop", **common)
-    if level == 10:  # the low-friction breather kept from the first drawing of zone 1
-        return HandLevel(level, "level_10.json")
     ramp = RAMP[k]
-    rings = 4 if ramp >= 0.55 else 3
+    rings = 4 if ramp >= FOURTH_RING[z] else 3
     patch_big = 9 - 0.2 * (z - 1) + PATCH_TRIM.get(z, 0)  # easy zones have big groups
     patch = max(4, int(round(patch_big - 2.0 * ramp)))
     sp, where, extra = zone_specials(z, k, level)
@@ -478,7 +456,7 @@ def main():
     if tune:
         # Trial values for the tuning tables, as JSON: {"QUEUE": {"9": 8}, "INNER": {"95": 3}}
         tables = {"VARIANT": VARIANT, "INNER": INNER, "PATCH_TRIM": PATCH_TRIM, "PUNISH": PUNISH,
-                  "HARDEST": HARDEST, "QUEUE": QUEUE, "RIM": RIM}
+                  "HARDEST": HARDEST, "QUEUE": QUEUE, "RIM": RIM, "FOURTH_RING": FOURTH_RING}
         for name, values in json.loads(tune).items():
             if name not in tables:
                 sys.exit("LEVELGEN_TRY: no table " + name)
