@@ -114,8 +114,41 @@ void RenderGrowingBursts(benchmark::State& state) {
     rs::FreshWorld();
 }
 
+// Sparks of a burst: small pictures that spin, shrink and fade every frame, so that hardly two
+// draws share a size and angle (no ready-made copy is worth keeping).
+void RenderSparks(benchmark::State& state) {
+    auto backend = FreshBackend(state);
+    if (!backend) return;
+    BuildBoard(400);
+    std::vector<rs::SpriteRenderer*> sparks;
+    for (int k = 0; k < static_cast<int>(state.range(0)); ++k) {
+        rs::SceneObject& o = rs::World::Create("Spark");
+        o.SetLocalPosition({-3.0f + 0.02f * static_cast<float>(k), -2.0f + 0.013f * static_cast<float>(k % 300), 0});
+        auto& sr = o.Add<rs::SpriteRenderer>();
+        sr.SetSprite("Balls/Red");
+        sr.sortingOrder = 5;
+        sparks.push_back(&sr);
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (std::size_t k = 0; k < sparks.size(); ++k) {
+            const int age = (frame + static_cast<int>(k) * 7) % 40;
+            rs::SceneObject& o = sparks[k]->Object();
+            o.SetLocalScale(0.35f - 0.006f * static_cast<float>(age));
+            o.SetLocalEuler({0, 0, static_cast<float>(k * 37) + 9.0f * static_cast<float>(frame)});
+            sparks[k]->color.a = 1.0f - 0.02f * static_cast<float>(age);
+        }
+        rs::Renderer::RenderFrame(*backend);
+    }
+    state.counters["copies_MB"] = static_cast<double>(backend->PictureCopyBytes()) / (1024.0 * 1024.0);
+    backend.reset();
+    rs::FreshWorld();
+}
+
 }  // namespace
 
+BENCHMARK(RenderSparks)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(RenderBoard)->Args({1400, 1})->Args({1400, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(RenderGrowingBursts)->Iterations(1500)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,6 +1,6 @@
 // Drawing only what changed gives the same pixels as drawing every frame whole: scattered small
-// changes, moving and fading quads, pictures turning and drifting by fractions of a pixel, a
-// background, over many frames.
+// changes, moving and fading quads, pictures turning and drifting by fractions of a pixel, a fan
+// of triangles, a background, over many frames.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -74,6 +74,17 @@ TEST(DamageTracking, DrawsTheSamePixelsAsWholeFrames) {
             d.color = Color{1, 0.8f, 0.5f, k == 4 ? 0.6f : 1.0f};
             cmds.push_back(d);
         }
+        // A fan of triangles that turns now and then, as the award wheel does.
+        DrawCommand fan;
+        fan.kind = DrawKind::Geometry;
+        const float turn = 0.2f * static_cast<float>(frame / 9);
+        fan.vertices.push_back({{190.5f, 40.5f}, Color{1, 1, 1, 1}, {}});
+        for (int k = 0; k <= 6; ++k) {
+            const float a = turn + 0.9f * static_cast<float>(k);
+            fan.vertices.push_back({{190.5f + 26 * std::cos(a), 40.5f + 26 * std::sin(a)}, Color{0.9f, 0.5f, 0.1f * static_cast<float>(k), 0.8f}, {}});
+            if (k > 0) fan.indices.insert(fan.indices.end(), {0, k, k + 1});
+        }
+        cmds.push_back(fan);
         for (sdl::SdlRenderBackend* b : {tracked.get(), whole.get()}) {
             b->Begin(Color::Rgb255(0, 0, 0));
             for (const DrawCommand& c : cmds) b->Draw(c);

@@ -7,27 +7,6 @@
 namespace rs::sdl {
 namespace {
 
-// 64-bit FNV-1a over everything a draw command shows.
-struct Hasher {
-    std::uint64_t h = 1469598103934665603ull;
-    void Bytes(const void* p, std::size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-    }
-    void F(float v) { Bytes(&v, sizeof v); }
-    void I(long long v) { Bytes(&v, sizeof v); }
-    void S(const std::string& s) {
-        I(static_cast<long long>(s.size()));
-        Bytes(s.data(), s.size());
-    }
-    void C(Color c) {
-        F(c.r);
-        F(c.g);
-        F(c.b);
-        F(c.a);
-    }
-};
-
 // A sprite the software renderer draws from a ready-made copy lands on whole pixels, turned by
 // whole steps: what it shows is its copy and that pixel place, and a move of a fraction of a pixel
 // (a slowly turning cluster) changes nothing to draw again.
@@ -276,18 +255,22 @@ void SdlRenderBackend::Impl::PaintRect(const SDL_Rect& r) {
             break;
         }
     if (!covered) {
-        SDL_RenderSetClipRect(renderer, &r);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer, clearColor.r, clearColor.g, clearColor.b, 255);
-        SDL_RenderFillRect(renderer, &r);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SetClip(&r);
+        if (BlitTarget t; Target(t)) {
+            Fill(t, r, clearColor);
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer, clearColor.r, clearColor.g, clearColor.b, 255);
+            SDL_RenderFillRect(renderer, &r);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        }
     }
     for (std::size_t k = start; k < cur.size(); ++k) {
         const Entry& e = cur[k];
         const SDL_Rect c = Intersect(e.box, r);
         if (Empty(c)) continue;
         const SDL_Rect clip = Intersect(e.clip, r);
-        SDL_RenderSetClipRect(renderer, &clip);
+        SetClip(&clip);
         PaintEntry(e);
     }
 }
@@ -322,7 +305,7 @@ void SdlRenderBackend::Impl::FinishTracked() {
     }
     if (kind == K::Full) dirty.assign(1, target);
     for (const SDL_Rect& d : dirty) PaintRect(d);
-    SDL_RenderSetClipRect(renderer, nullptr);
+    SetClip(nullptr);
     if (kind == K::Full) dirty.clear();
     lastKind = kind;
     fullNext = false;

@@ -10,7 +10,7 @@
 
 // Pictures: loaded once per name from the asset folder (kept as textures, and for the software
 // renderer as surfaces too), and the ready-made copies the software renderer draws instead of
-// scaling, tinting or turning a picture pixel by pixel each frame. The copies live in one
+// scaling or turning a picture pixel by pixel each frame (tints are applied as they are drawn). The copies live in one
 // PictureCache within kPictureCopyBudget bytes; a copy of a size (and tint, and angle) drawn in
 // one frame only is let go soon after, so effects that grow or turn every frame leave nothing.
 
@@ -31,13 +31,12 @@ void SdlRenderBackend::Impl::GiveBackFreedCopies() {
 void SdlRenderBackend::Impl::ClearCopies() {
     copies.Clear();
     madeLately.clear();
-    tintVariants.clear();
 }
 
 bool SdlRenderBackend::Impl::WantCopy(int w, int h) { return copies.MakeRoom(CopyBytes(w, h)); }
 
-SDL_Texture* SdlRenderBackend::Impl::KeepCopy(const std::string& image, const std::string& key, SDL_Texture* t, int w, int h) {
-    if (!t) return nullptr;
+const PmPicture* SdlRenderBackend::Impl::KeepCopy(const std::string& image, const std::string& key, PmPicture&& p) {
+    if (p.Empty()) return nullptr;
     // A picture given new copies frame after frame (an effect growing or turning) will not draw
     // its last frame's copies again: they go now, not a frame later, which halves what a burst
     // of effects holds.
@@ -51,103 +50,56 @@ SDL_Texture* SdlRenderBackend::Impl::KeepCopy(const std::string& image, const st
         }
         m.keys.push_back(key);
     }
-    return copies.Insert(key, t, CopyBytes(w, h), image) ? t : nullptr;
+    const std::size_t bytes = p.Bytes();
+    auto* kept = new PmPicture(std::move(p));
+    return copies.Insert(key, kept, bytes, image) ? kept : nullptr;
 }
 
-// A ready-scaled copy with its tint multiplied in: the software renderer blends an untinted
-// picture several times faster.
-SDL_Texture* SdlRenderBackend::Impl::Tinted(const std::string& name, int w, int h, SDL_Color col) {
-    char key[48];
-    SDL_snprintf(key, sizeof key, "@%dx%d#%02x%02x%02x%02x", w, h, col.r, col.g, col.b, col.a);
-    const std::string full = name + key;
-    if (const auto* hit = copies.Find(full)) return *hit;
-    auto src = surfaces.find(name);
-    if (src == surfaces.end() || !src->second) return nullptr;
-    if (tintVariants.size() > 4096) tintVariants.clear();
-    int& variants = tintVariants[name + "@" + std::to_string(w) + "x" + std::to_string(h)];
-    if (variants >= kMaxTintVariants || !WantCopy(w, h)) return nullptr;
-    ++variants;
-    SDL_Texture* t = nullptr;
-    if (SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
-        if (SDL_SoftStretchLinear(src->second, nullptr, dst, nullptr) == 0 && SDL_LockSurface(dst) == 0) {
-            for (int y = 0; y < h; ++y) {
-                auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch);
-                for (int x = 0; x < w; ++x) {
-                    const Uint32 p = row[x];
-                    const Uint32 a = ((p >> 24) & 0xFF) * col.a / 255, r = ((p >> 16) & 0xFF) * col.r / 255;
-                    const Uint32 g = ((p >> 8) & 0xFF) * col.g / 255, b = (p & 0xFF) * col.b / 255;
-                    row[x] = (a << 24) | (r << 16) | (g << 8) | b;
-                }
-            }
-            SDL_UnlockSurface(dst);
-            t = SDL_CreateTextureFromSurface(renderer, dst);
-            if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        }
-        SDL_FreeSurface(dst);
+bool SdlRenderBackend::Impl::WorthACopy(const std::string& key) {
+    Asked& a = asked[key];
+    if (a.frame == frame) return ++a.times >= kAsksInAFrame;
+    const bool lately = a.frame >= 0 && frame - a.frame <= kAskFrames;
+    a.frame = frame;
+    a.times = 1;
+    return lately;
+}
+
+void SdlRenderBackend::Impl::ForgetOldAsks() {
+    for (auto it = asked.begin(); it != asked.end();) {
+        if (frame - it->second.frame > kAskFrames) it = asked.erase(it);
+        else ++it;
     }
-    return KeepCopy(name, full, t, w, h);
 }
 
-SDL_Texture* SdlRenderBackend::Impl::Scaled(const std::string& name, int w, int h) {
+const PmPicture* SdlRenderBackend::Impl::Scaled(const std::string& name, int w, int h) {
     const std::string key = name + "@" + std::to_string(w) + "x" + std::to_string(h);
     if (const auto* hit = copies.Find(key)) return *hit;
-    SDL_Texture* t = nullptr;
     auto src = surfaces.find(name);
     if (src == surfaces.end() || !src->second) return nullptr;
-    // A size it has no copy of: the picture is new here, or grows or shrinks (an effect). Its
-    // copies it no longer draws go now rather than when they idle out.
-    copies.ReleaseGroupUnused(name, 1);
-    if (WantCopy(w, h)) {
-        if (SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
-            if (SDL_SoftStretchLinear(src->second, nullptr, dst, nullptr) == 0) {
-                t = SDL_CreateTextureFromSurface(renderer, dst);
-                if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-            }
-            SDL_FreeSurface(dst);
-        }
+    if (WorthACopy(key)) {
+        // A new size kept: the picture is new here, or grows or shrinks (an effect). Its copies
+        // it no longer draws go now rather than when they idle out.
+        copies.ReleaseGroupUnused(name, 1);
+        if (WantCopy(w, h))
+            if (const PmPicture* kept = KeepCopy(name, key, PmPicture::FromSurface(src->second, w, h))) return kept;
     }
-    return KeepCopy(name, key, t, w, h);
+    PmPicture::ScaleInto(src->second, w, h, unkept);
+    return unkept.Empty() ? nullptr : &unkept;
 }
 
-SDL_Texture* SdlRenderBackend::Impl::Turned(const std::string& name, SDL_Texture* src, int w, int h, float angle, bool flip, int& bw, int& bh) {
-    const TurnedCopy tc = TurnedCopyOf(w, h, angle);
-    const int bucket = tc.bucket;
-    const float a = tc.angle;
+const PmPicture* SdlRenderBackend::Impl::Turned(const std::string& name, const PmPicture& src, float angle, bool flip, int& bw,
+                                                int& bh, float& stepAngle) {
+    const TurnedCopy tc = TurnedCopyOf(src.W(), src.H(), angle);
     bw = tc.w;
     bh = tc.h;
-    const std::string key = name + "@" + std::to_string(w) + "x" + std::to_string(h) + "r" + std::to_string(bucket) + (flip ? "f" : "");
+    stepAngle = tc.angle;
+    const std::string key = name + "@" + std::to_string(src.W()) + "x" + std::to_string(src.H()) + "r" + std::to_string(tc.bucket) + (flip ? "f" : "");
     if (const auto* hit = copies.Find(key)) return *hit;
+    if (!WorthACopy(key)) return nullptr;
     // As for a new size: a picture turning on (a slowly turning glow) keeps the steps it draws.
     copies.ReleaseGroupUnused(name, 1);
     if (!WantCopy(bw, bh)) return nullptr;
-    // Sampled from the picture, unless it is far larger than the copy: bilinear samples would then
-    // skip its pixels, and a scaled copy is turned instead.
-    SDL_Surface* pic = SamplePicture(name);
-    if (pic && pic->w <= 2 * w && pic->h <= 2 * h) return KeepCopy(name, key, SampledTurnedCopy(pic, w, h, a, flip, bw, bh), bw, bh);
-    int tw = 0, th = 0;
-    SDL_QueryTexture(src, nullptr, nullptr, &tw, &th);
-    if (w != tw || h != th)
-        if (SDL_Texture* st = Scaled(name, w, h)) src = st;
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, bw, bh);
-    if (t) {
-        SDL_Texture* old = SDL_GetRenderTarget(renderer);
-        SDL_Rect clip;
-        const bool clipped = SDL_RenderIsClipEnabled(renderer);
-        SDL_RenderGetClipRect(renderer, &clip);
-        SDL_SetRenderTarget(renderer, t);
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-        SDL_RenderClear(renderer);
-        SDL_SetTextureBlendMode(src, SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(src, 255, 255, 255);
-        SDL_SetTextureAlphaMod(src, 255);
-        const SDL_Rect dst{(bw - w) / 2, (bh - h) / 2, w, h};
-        SDL_RenderCopyEx(renderer, src, nullptr, &dst, a, nullptr, flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
-        SDL_SetTextureBlendMode(src, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderTarget(renderer, old);
-        if (clipped) SDL_RenderSetClipRect(renderer, &clip);
-    }
-    return KeepCopy(name, key, t, bw, bh);
+    return KeepCopy(name, key, src.Turned(tc.angle, flip, bw, bh));
 }
 
 SDL_Texture* SdlRenderBackend::Impl::MakeDisc() {
@@ -239,27 +191,26 @@ SDL_Texture* SdlRenderBackend::Impl::Texture(const std::string& name) {
 }
 
 // A vertical gradient of one size, made once (the software renderer fills triangles slowly).
-SDL_Texture* SdlRenderBackend::Impl::Gradient(int w, int h, SDL_Color top, SDL_Color bottom) {
+const PmPicture* SdlRenderBackend::Impl::Gradient(int w, int h, SDL_Color top, SDL_Color bottom) {
     char key[96];
     SDL_snprintf(key, sizeof key, "@grad%dx%d:%02x%02x%02x%02x:%02x%02x%02x%02x", w, h, top.r, top.g, top.b, top.a, bottom.r,
                  bottom.g, bottom.b, bottom.a);
     if (const auto* hit = copies.Find(key)) return *hit;
-    if (!WantCopy(w, h)) return nullptr;
-    SDL_Texture* t = nullptr;
-    if (SDL_Surface* sf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
-        for (int y = 0; y < h; ++y) {
-            const float f = h > 1 ? static_cast<float>(y) / static_cast<float>(h - 1) : 0.0f;
-            auto mix = [f](Uint8 a, Uint8 b) { return static_cast<Uint8>(static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * f + 0.5f); };
-            const Uint32 px = SDL_MapRGBA(sf->format, mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b), mix(top.a, bottom.a));
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(sf->pixels) + y * sf->pitch);
-            for (int x = 0; x < w; ++x) row[x] = px;
-        }
-        t = SDL_CreateTextureFromSurface(renderer, sf);
-        // An opaque gradient (a background) is copied, not blended.
-        if (t) SDL_SetTextureBlendMode(t, top.a == 255 && bottom.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_FreeSurface(sf);
+    const bool keep = WorthACopy(key) && WantCopy(w, h);
+    std::vector<Uint32> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const float f = h > 1 ? static_cast<float>(y) / static_cast<float>(h - 1) : 0.0f;
+        auto mix = [f](Uint8 a, Uint8 b) { return static_cast<Uint32>(static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * f + 0.5f); };
+        // Premultiplied, as every copy is.
+        const Uint32 a = mix(top.a, bottom.a);
+        auto pm = [a](Uint32 c) { return (c * a + 127) / 255; };
+        const Uint32 p = (a << 24) | (pm(mix(top.r, bottom.r)) << 16) | (pm(mix(top.g, bottom.g)) << 8) | pm(mix(top.b, bottom.b));
+        std::fill_n(px.begin() + static_cast<std::ptrdiff_t>(y) * w, w, p);
     }
-    return KeepCopy({}, key, t, w, h);
+    if (keep) return KeepCopy({}, key, PmPicture::FromPixels(w, h, std::move(px)));
+    // A gradient of a moment (a fade) is drawn without a copy kept.
+    unkept = PmPicture::FromPixels(w, h, std::move(px));
+    return &unkept;
 }
 
 }  // namespace rs::sdl

@@ -22,6 +22,7 @@ SdlRenderBackend::Impl::~Impl() {
         if (t.tex) SDL_DestroyTexture(t.tex);
     for (auto& [k, f] : fonts)
         if (f) TTF_CloseFont(f);
+    DropLayerCanvas();
     if (ownsRenderer && renderer) SDL_DestroyRenderer(renderer);
     if (ownSurface) SDL_FreeSurface(ownSurface);
     if (ttfOk) TTF_Quit();
@@ -38,7 +39,8 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : mImpl(std::make_uni
     if (mImpl->software) mallopt(M_MMAP_THRESHOLD, 64 * 1024);
 #endif
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    if (TTF_WasInit() || TTF_Init() == 0) mImpl->ttfOk = true;
+    // Each back end holds the font library open, so that one let go leaves another's fonts.
+    if (TTF_Init() == 0) mImpl->ttfOk = true;
     else Log::Error(std::string("Render: text output is off: ") + TTF_GetError());
 }
 
@@ -70,6 +72,8 @@ void SdlRenderBackend::Begin(Color clear) {
     if (const std::size_t budget = PictureCopyBudgetFor(static_cast<int>(out.x), static_cast<int>(out.y)); budget != mImpl->copies.Budget())
         mImpl->copies.SetBudget(budget);
     mImpl->copies.BeginFrame();
+    if (mImpl->frame % 16 == 0) mImpl->ForgetOldAsks();
+    mImpl->FindFrameSurface();
     const SDL_Color c = ToSdl(clear);
     if (mImpl->track) {
         mImpl->clearColor = c;
@@ -78,8 +82,12 @@ void SdlRenderBackend::Begin(Color clear) {
         mImpl->collectClips.clear();
         return;
     }
-    SDL_RenderSetClipRect(mImpl->renderer, nullptr);
+    mImpl->SetClip(nullptr);
     mImpl->clips.clear();
+    if (BlitTarget t; mImpl->Target(t)) {
+        Fill(t, t.clip, c);
+        return;
+    }
     SDL_SetRenderDrawColor(mImpl->renderer, c.r, c.g, c.b, 255);
     SDL_RenderClear(mImpl->renderer);
 }
@@ -100,9 +108,10 @@ void SdlRenderBackend::Draw(const DrawCommand& cmd) {
 
 void SdlRenderBackend::End() {
     if (mImpl->track) mImpl->FinishTracked();
-    SDL_RenderSetClipRect(mImpl->renderer, nullptr);
+    mImpl->SetClip(nullptr);
     mImpl->clips.clear();
     if (mImpl->frame % 30 == 0) mImpl->TrimTexts();
+    if (mImpl->layerSurface && mImpl->frame - mImpl->layerUsed > Impl::kLayerCanvasFrames) mImpl->DropLayerCanvas();
     if (mImpl->frame % 60 == 0) {
         mImpl->GiveBackFreedCopies();
         mImpl->DropIdleResampleTile();

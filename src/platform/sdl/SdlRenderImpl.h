@@ -1,10 +1,12 @@
 #pragma once
 // The SDL render back end's insides, shared by its files (not for use outside platform/sdl):
 //   SdlRenderBackend.cpp  the public calls: frames, screenshots, set-up
-//   SdlPictures.cpp       pictures from files and the budgeted copies (scaled, tinted, turned)
+//   SdlPictures.cpp       pictures from files and the budgeted copies (scaled, turned, gradients)
+//   SdlBlit.cpp           the copies' pixels, turned and drawn straight into the frame
 //   SdlText.cpp           fonts, text textures, line layout
 //   SdlDraw.cpp           sprites, geometry and clips on the renderer
 //   SdlDamage.cpp         damage tracking: only what changed since the last frame is redrawn
+//   SdlLayers.cpp         triangles drawn once into a picture of their own, then copied
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "platform/render/PictureCache.h"
+#include "platform/sdl/SdlBlit.h"
 #include "platform/sdl/SdlRenderBackend.h"
 
 namespace rs::sdl {
@@ -42,10 +45,14 @@ inline TurnedCopy TurnedCopyOf(int w, int h, float angle) {
     return {bucket, bw, bh, a};
 }
 
+// A word's picture: drawn by SdlBlit where the frame's pixels can be reached (software), by SDL
+// from a texture otherwise.
 struct TextTex {
     SDL_Texture* tex = nullptr;
+    PmPicture pm;
     int w = 0, h = 0;
     long lastUsed = 0;
+    bool Drawable() const { return tex || !pm.Empty(); }
 };
 
 // A piece of a laid-out line: text in one font and style.
@@ -60,9 +67,30 @@ struct Piece {
 
 // A laid-out piece of text ready to copy.
 struct Placed {
-    SDL_Texture* tex = nullptr;
+    const TextTex* tex = nullptr;
     SDL_FRect dst{};
     std::size_t run = 0;
+};
+
+// 64-bit FNV-1a over what a draw command shows (damage tracking, geometry layers).
+struct Hasher {
+    std::uint64_t h = 1469598103934665603ull;
+    void Bytes(const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    void F(float v) { Bytes(&v, sizeof v); }
+    void I(long long v) { Bytes(&v, sizeof v); }
+    void S(const std::string& s) {
+        I(static_cast<long long>(s.size()));
+        Bytes(s.data(), s.size());
+    }
+    void C(Color c) {
+        F(c.r);
+        F(c.g);
+        F(c.b);
+        F(c.a);
+    }
 };
 
 inline float ShadowOffset(const DrawCommand& c) { return std::max(1.0f, c.runs.empty() ? 2.0f : c.runs[0].size * 0.05f); }
@@ -99,11 +127,11 @@ struct Entry {
     std::vector<Placed> text;
 };
 
-// Bytes of ready-made picture copies the software renderer may keep (scaled, tinted, turned,
-// gradients), and the frames a copy may go unused before it is let go (3 s at 60 frames a
-// second): what one screen draws in a few seconds fits, what earlier screens drew goes. The
-// budget is four screens' worth of pixels at the window's size (a level with its effects holds
-// about one and a half), and never more than kPictureCopyBudget.
+// Bytes of ready-made picture copies the software renderer may keep (scaled, turned, gradients),
+// and the frames a copy may go unused before it is let go (3 s at 60 frames a second): what one
+// screen draws in a few seconds fits, what earlier screens drew goes. The budget is four
+// screens' worth of pixels at the window's size (a level with its effects holds about one and a
+// half), and never more than kPictureCopyBudget.
 inline constexpr std::size_t kPictureCopyBudget = 16u * 1024 * 1024;
 inline constexpr long kPictureCopyIdleFrames = 180;
 inline std::size_t PictureCopyBudgetFor(int width, int height) {
@@ -117,14 +145,10 @@ struct SdlRenderBackend::Impl {
     bool ownsRenderer = false;
     std::unordered_map<std::string, SDL_Texture*> textures;  // nullptr: failed, do not retry
     // The software renderer scales with blending pixel by pixel, slowly; it draws ready-made
-    // copies of each picture instead, kept within a byte budget.
+    // copies of each picture instead (premultiplied, drawn by SdlBlit), kept within a byte budget.
     bool software = false;
     std::unordered_map<std::string, SDL_Surface*> surfaces;
-    PictureCache<SDL_Texture*> copies{kPictureCopyBudget,
-                                      [](SDL_Texture* t) {
-                                          if (t) SDL_DestroyTexture(t);
-                                      },
-                                      kPictureCopyIdleFrames};
+    PictureCache<PmPicture*> copies{kPictureCopyBudget, [](PmPicture* p) { delete p; }, kPictureCopyIdleFrames};
     std::unordered_map<std::string, TextTex> texts;
     std::unordered_map<long, TTF_Font*> fonts;  // key: size * 4 + face
     std::unordered_map<Uint32, bool> latinHas;
@@ -143,6 +167,10 @@ struct SdlRenderBackend::Impl {
     std::vector<SDL_Rect> dirty;
     SdlRenderBackend::FrameKind lastKind = SdlRenderBackend::FrameKind::Full;
     std::vector<SDL_Rect> clips;
+    // The frame's pixels when copies are drawn into them directly (a software renderer drawing
+    // into a plain 32-bit surface, no render target, viewport or scale): null otherwise.
+    SDL_Surface* frameSurface = nullptr;
+    SDL_Rect clip{0, 0, 0, 0};  // what SDL_RenderSetClipRect was last given (the whole frame: none)
     long frame = 0;
     bool ttfOk = false;
     bool fontWarned = false;
@@ -150,9 +178,6 @@ struct SdlRenderBackend::Impl {
     ~Impl();
 
     // --- pictures (SdlPictures.cpp) ---
-    // Tint copies per picture and size: a picture whose tint keeps changing (a fade) gets none.
-    std::unordered_map<std::string, int> tintVariants;
-    static constexpr int kMaxTintVariants = 12;
     void ClearCopies();
     // Hands memory of let-go copies back to the system once enough has gone (called now and then).
     static constexpr std::uint64_t kGiveBackBytes = 4u * 1024 * 1024;
@@ -161,22 +186,36 @@ struct SdlRenderBackend::Impl {
     static std::size_t CopyBytes(int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4; }
     // Whether there is room for a w x h copy now.
     bool WantCopy(int w, int h);
-    // Keeps a made copy of `image` (empty for made-up pictures); nullptr (and the copy freed)
-    // when it could not be kept.
-    SDL_Texture* KeepCopy(const std::string& image, const std::string& key, SDL_Texture* t, int w, int h);
+    // Keeps a made copy of `image` (empty for made-up pictures); nullptr when it could not be kept.
+    const PmPicture* KeepCopy(const std::string& image, const std::string& key, PmPicture&& p);
     // The copies each picture was given in the last frame that gave it any.
     struct MadeCopies {
         long frame = -1;
         std::vector<std::string> keys;
     };
     std::unordered_map<std::string, MadeCopies> madeLately;
-    // Each gives a ready-made copy, or nullptr when none is kept: the caller then draws from
-    // the source picture.
-    SDL_Texture* Tinted(const std::string& name, int w, int h, SDL_Color col);
-    SDL_Texture* Scaled(const std::string& name, int w, int h);
-    // Also gives the turned copy's size (bw, bh), whether or not a copy is kept.
-    SDL_Texture* Turned(const std::string& name, SDL_Texture* src, int w, int h, float angle, bool flip, int& bw, int& bh);
-    SDL_Texture* Gradient(int w, int h, SDL_Color top, SDL_Color bottom);
+    // A copy is made when it is asked for again within a few frames (a still picture under
+    // changes drawn every other frame), or a few times in one frame (a board of balls): a
+    // picture whose size or angle changes every frame (particles, growing effects) is drawn
+    // without.
+    struct Asked {
+        long frame = -1;
+        int times = 0;
+    };
+    std::unordered_map<std::string, Asked> asked;
+    static constexpr int kAsksInAFrame = 3;
+    static constexpr long kAskFrames = 4;
+    bool WorthACopy(const std::string& key);
+    void ForgetOldAsks();
+    // A scaled picture drawn without a copy kept, made anew each time.
+    PmPicture unkept;
+    // The picture at w x h (its own size too): a kept copy, or one made just for this draw;
+    // nullptr when there is no picture.
+    const PmPicture* Scaled(const std::string& name, int w, int h);
+    // A kept turned copy of `src` (a copy of `name`), or nullptr: the caller draws it turned
+    // directly. Gives the turned copy's size (bw, bh) and angle step either way.
+    const PmPicture* Turned(const std::string& name, const PmPicture& src, float angle, bool flip, int& bw, int& bh, float& stepAngle);
+    const PmPicture* Gradient(int w, int h, SDL_Color top, SDL_Color bottom);
     SDL_Texture* MakeDisc();
     void KeepSurface(const std::string& name, SDL_Surface* s);
     void MarkIfOpaque(const std::string& name, SDL_Surface* argb);
@@ -189,8 +228,6 @@ struct SdlRenderBackend::Impl {
     // Draws what shows of the sprite within the clip, sampled from its picture; false when the
     // picture has no pixels to sample (the caller draws it another way).
     bool DrawResampled(const DrawCommand& c, SDL_Color col);
-    // A bw x bh copy of the picture at w x h turned by angle, as TurnedCopyOf places it.
-    SDL_Texture* SampledTurnedCopy(SDL_Surface* pic, int w, int h, float angle, bool flip, int bw, int bh);
     SDL_Texture* resampleTile = nullptr;  // the few pixels sampled at a time
     long resampleTileFrame = 0;
     void DropIdleResampleTile();
@@ -207,11 +244,33 @@ struct SdlRenderBackend::Impl {
     void TrimTexts();
 
     // --- drawing (SdlDraw.cpp) ---
-    static bool IsWhite(SDL_Color c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; }
     void UseBlend(SDL_Texture* t, const std::string& image, Uint8 alpha);
+    // Finds the frame's pixels for this frame (frameSurface).
+    void FindFrameSurface();
+    // Sets the clip of SDL's drawing and of the copies' (nullptr: none).
+    void SetClip(const SDL_Rect* r);
+    // The frame's pixels, SDL's queued drawing done first; false when copies cannot go there.
+    bool Target(BlitTarget& t);
+    // Draws a copy at whole pixels (x, y); false when it cannot be drawn directly.
+    bool BlitCopy(const PmPicture& p, int x, int y, SDL_Color mod);
+    bool BlitSprite(const DrawCommand& c, SDL_Color col);
     void DrawSprite(const DrawCommand& c);
     bool DrawQuad(const DrawCommand& c, SDL_Texture* t);
     void DrawGeometry(const DrawCommand& c);
+
+    // --- geometry layers (SdlLayers.cpp) ---
+    // Triangles are drawn by SDL into a canvas of their own (its pixels then premultiplied, as
+    // blending onto clear pixels leaves them) and kept as a copy: a still shape (the award wheel
+    // under rising bubbles) is copied instead of filled again triangle by triangle.
+    SDL_Surface* layerSurface = nullptr;
+    SDL_Renderer* layerRenderer = nullptr;
+    std::unordered_map<std::string, SDL_Texture*> layerTextures;  // the pictures, for that renderer
+    long layerUsed = 0;
+    static constexpr long kLayerCanvasFrames = 300;  // unused that long, the canvas goes
+    PmPicture unkeptLayer;
+    // The triangles' picture and its top-left pixel; nullptr when they are drawn straight.
+    const PmPicture* Layer(const DrawCommand& c, int& x, int& y);
+    void DropLayerCanvas();
     void PushClip(const Rect& r);
     void PopClip();
 

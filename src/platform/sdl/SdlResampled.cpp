@@ -138,26 +138,6 @@ bool SdlRenderBackend::Impl::DrawResampled(const DrawCommand& c, SDL_Color col) 
     return true;
 }
 
-// A turned copy sampled from the picture in one pass: no scaled copy to turn, and none of the
-// whole-picture surfaces SDL makes to turn one.
-SDL_Texture* SdlRenderBackend::Impl::SampledTurnedCopy(SDL_Surface* pic, int w, int h, float angle, bool flip, int bw, int bh) {
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, bw, bh);
-    if (!t) return nullptr;
-    void* out = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(t, nullptr, &out, &pitch) != 0) {
-        SDL_DestroyTexture(t);
-        return nullptr;
-    }
-    const Sampler s{static_cast<const Uint8*>(pic->pixels), pic->pitch, pic->w, pic->h};
-    const Vec2 centre{static_cast<float>((bw - w) / 2) + static_cast<float>(w) * 0.5f,
-                      static_cast<float>((bh - h) / 2) + static_cast<float>(h) * 0.5f};
-    Fill(s, Mapping(pic, centre, {static_cast<float>(w), static_cast<float>(h)}, angle, flip), 0, 0, bw, bh, out, pitch);
-    SDL_UnlockTexture(t);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return t;
-}
-
 void SdlRenderBackend::Impl::DropIdleResampleTile() {
     if (resampleTile && frame - resampleTileFrame > kPictureCopyIdleFrames) {
         SDL_DestroyTexture(resampleTile);

@@ -65,11 +65,18 @@ TextTex* SdlRenderBackend::Impl::TextTexture(const std::string& text, int face, 
         TextTex t;
         if (TTF_Font* f = Font(face, size, bold)) {
             if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255})) {
-                t.tex = SDL_CreateTextureFromSurface(renderer, s);
+                if (frameSurface) {
+                    if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
+                        t.pm = PmPicture::FromSurface(argb, argb->w, argb->h);
+                        SDL_FreeSurface(argb);
+                    }
+                } else {
+                    t.tex = SDL_CreateTextureFromSurface(renderer, s);
+                    if (t.tex) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+                }
                 t.w = s->w;
                 t.h = s->h;
                 SDL_FreeSurface(s);
-                if (t.tex) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
             } else {
                 int w = 0;
                 TTF_SizeUTF8(f, text.c_str(), &w, nullptr);
@@ -167,14 +174,14 @@ void SdlRenderBackend::Impl::LayoutText(const DrawCommand& c, std::vector<Placed
         float x = c.rect.x + (col == 0 ? 0 : col == 1 ? (c.rect.w - lw) * 0.5f : c.rect.w - lw);
         for (std::size_t k : l.items) {
             const Piece& p = pieces[k];
-            if (!p.tex || !p.tex->tex) {
+            if (!p.tex || !p.tex->Drawable()) {
                 if (p.tex) x += static_cast<float>(p.tex->w);
                 continue;
             }
             // Baselines line up: pieces sit on the bottom of the line.
             const SDL_FRect dst{x, y + static_cast<float>(l.height - p.tex->h) * c.lineSpacing, static_cast<float>(p.tex->w),
                                 static_cast<float>(p.tex->h)};
-            out.push_back({p.tex->tex, dst, p.run});
+            out.push_back({p.tex, dst, p.run});
             x += static_cast<float>(p.tex->w);
         }
         y += static_cast<float>(l.height) * c.lineSpacing;
@@ -191,17 +198,30 @@ void SdlRenderBackend::Impl::LayoutText(const DrawCommand& c, std::vector<Placed
 
 void SdlRenderBackend::Impl::PaintText(const DrawCommand& c, const std::vector<Placed>& placed) {
     const float shadowOff = ShadowOffset(c);
+    BlitTarget target;
+    bool direct = false;
     for (const Placed& p : placed) {
         const SDL_Color sc = ToSdl(c.runs[p.run].color);
-        if (c.shadow) {
-            SDL_SetTextureColorMod(p.tex, 0, 10, 30);
-            SDL_SetTextureAlphaMod(p.tex, static_cast<Uint8>(sc.a * 0.55f));
-            const SDL_FRect sh{p.dst.x + shadowOff, p.dst.y + shadowOff, p.dst.w, p.dst.h};
-            SDL_RenderCopyF(renderer, p.tex, nullptr, &sh);
+        const SDL_Color shade{0, 10, 30, static_cast<Uint8>(sc.a * 0.55f)};
+        if (!p.tex->pm.Empty()) {
+            // On whole pixels, as SDL places a copy.
+            if (!direct && !(direct = Target(target))) continue;
+            auto at = [](float v) { return static_cast<int>(std::floor(v)); };
+            if (c.shadow) Blit(target, p.tex->pm, at(p.dst.x + shadowOff), at(p.dst.y + shadowOff), shade);
+            Blit(target, p.tex->pm, at(p.dst.x), at(p.dst.y), sc);
+            continue;
         }
-        SDL_SetTextureColorMod(p.tex, sc.r, sc.g, sc.b);
-        SDL_SetTextureAlphaMod(p.tex, sc.a);
-        SDL_RenderCopyF(renderer, p.tex, nullptr, &p.dst);
+        SDL_Texture* t = p.tex->tex;
+        if (!t) continue;
+        if (c.shadow) {
+            SDL_SetTextureColorMod(t, shade.r, shade.g, shade.b);
+            SDL_SetTextureAlphaMod(t, shade.a);
+            const SDL_FRect sh{p.dst.x + shadowOff, p.dst.y + shadowOff, p.dst.w, p.dst.h};
+            SDL_RenderCopyF(renderer, t, nullptr, &sh);
+        }
+        SDL_SetTextureColorMod(t, sc.r, sc.g, sc.b);
+        SDL_SetTextureAlphaMod(t, sc.a);
+        SDL_RenderCopyF(renderer, t, nullptr, &p.dst);
     }
 }
 
