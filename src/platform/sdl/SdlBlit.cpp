@@ -131,8 +131,8 @@ PmPicture PmPicture::FromSurface(SDL_Surface* argb, int w, int h) {
 
 void PmPicture::ScaleInto(SDL_Surface* argb, int w, int h, PmPicture& out) {
     out.mW = out.mH = 0;
-    if (!argb || argb->format->format != SDL_PIXELFORMAT_ARGB8888 || w <= 0 || h <= 0 || argb->w <= 0 || argb->h <= 0 ||
-        SDL_LockSurface(argb) != 0)
+    if (!argb || argb->format->format != SDL_PIXELFORMAT_ARGB8888 || w <= 0 || h <= 0 || w > kMaxSide || argb->w <= 0 ||
+        argb->h <= 0 || SDL_LockSurface(argb) != 0)
         return;
     const int sw = argb->w, sh = argb->h;
     auto srcRow = [argb](int y) {
@@ -190,7 +190,7 @@ void PmPicture::ScaleInto(SDL_Surface* argb, int w, int h, PmPicture& out) {
 
 PmPicture PmPicture::FromPixels(int w, int h, std::vector<Uint32> premultiplied) {
     PmPicture p;
-    if (w <= 0 || h <= 0 || premultiplied.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return p;
+    if (w <= 0 || h <= 0 || w > kMaxSide || premultiplied.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return p;
     p.mW = w;
     p.mH = h;
     p.mPx = std::move(premultiplied);
@@ -207,8 +207,8 @@ void PmPicture::FindSpans() {
         int x0 = 0, x1 = mW;
         while (x0 < mW && (row[x0] >> 24) == 0) ++x0;
         while (x1 > x0 && (row[x1 - 1] >> 24) == 0) --x1;
-        r.x0 = x0;
-        r.x1 = x1;
+        r.x0 = static_cast<std::int16_t>(x0);
+        r.x1 = static_cast<std::int16_t>(x1);
         // The longest opaque run is copied; the rest of the span is blended.
         int best0 = x0, best1 = x0;
         for (int x = x0; x < x1;) {
@@ -223,8 +223,8 @@ void PmPicture::FindSpans() {
                 best1 = x;
             }
         }
-        r.o0 = best0;
-        r.o1 = best1;
+        r.o0 = static_cast<std::int16_t>(best0);
+        r.o1 = static_cast<std::int16_t>(best1);
         if (best0 != 0 || best1 != mW) mOpaque = false;
     }
 }

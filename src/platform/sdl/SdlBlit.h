@@ -26,8 +26,9 @@ public:
     // Each row's pixels that are not see-through, [x0, x1), and the wholly opaque run [o0, o1)
     // inside them (empty when o0 == o1).
     struct Row {
-        std::int32_t x0 = 0, x1 = 0, o0 = 0, o1 = 0;
+        std::int16_t x0 = 0, x1 = 0, o0 = 0, o1 = 0;
     };
+    static constexpr int kMaxSide = 32767;
 
     // A premultiplied copy of an ARGB8888 surface (straight alpha), at w x h pixels: shrunk by
     // the average over each pixel's footprint, grown by linear steps between pixels. Opaque
@@ -45,7 +46,8 @@ public:
     bool Opaque() const { return mOpaque; }
     const Uint32* Pixels() const { return mPx.data(); }
     const std::vector<Row>& Rows() const { return mRows; }
-    std::size_t Bytes() const { return mPx.size() * sizeof(Uint32) + mRows.size() * sizeof(Row); }
+    // The pixels' bytes (the rows' spans add 8 bytes a row).
+    std::size_t Bytes() const { return mPx.size() * sizeof(Uint32); }
 
     // A copy turned clockwise by `angle` degrees about its middle (mirrored left to right first
     // when `flip`), in a bw x bh box with the picture's middle at the box's, sampled bilinearly.
