@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "platform/loop/Time.h"
 #include "platform/render/Camera.h"
@@ -116,30 +120,68 @@ void AddParticles(const View& v, const ParticleEffect& pe, std::vector<DrawComma
     }
 }
 
-}  // namespace
+// What a component draws, told by its exact type (none of the drawing components has subclasses):
+// the type's answer is looked up once, not cast for on every component of every frame.
+enum class Drawn { Nothing, Sprite, Line, Trail, Particles };
 
-void Renderer::SetClearColor(Color c) { gClear = c; }
+Drawn DrawnBy(const Component& c) {
+    static std::unordered_map<std::type_index, Drawn> known;
+    const std::type_index t(typeid(c));
+    if (auto it = known.find(t); it != known.end()) return it->second;
+    Drawn d = Drawn::Nothing;
+    if (t == typeid(SpriteRenderer)) d = Drawn::Sprite;
+    else if (t == typeid(LineRenderer)) d = Drawn::Line;
+    else if (t == typeid(TrailRenderer)) d = Drawn::Trail;
+    else if (t == typeid(ParticleEffect)) d = Drawn::Particles;
+    known.emplace(t, d);
+    return d;
+}
 
-void Renderer::CollectWorld(const Camera& camera, std::vector<DrawCommand>& out) {
+// The world's commands from `first` on, in drawing order: by sortingOrder, then farther z first,
+// then as collected. Sorted as indices, the commands themselves staying where they are.
+void DrawingOrder(const std::vector<DrawCommand>& cmds, std::size_t first, std::vector<std::uint32_t>& order) {
+    order.clear();
+    for (std::size_t i = first; i < cmds.size(); ++i) order.push_back(static_cast<std::uint32_t>(i));
+    std::stable_sort(order.begin(), order.end(), [&cmds](std::uint32_t a, std::uint32_t b) {
+        const DrawCommand& x = cmds[a];
+        const DrawCommand& y = cmds[b];
+        if (x.sortingOrder != y.sortingOrder) return x.sortingOrder < y.sortingOrder;
+        return x.z > y.z;
+    });
+}
+
+void CollectUnsorted(const Camera& camera, std::vector<DrawCommand>& out) {
     const View v{camera, Camera::ScreenSize().y};
-    const std::size_t first = out.size();
     const double now = Time::GameTime();
     for (SceneObject* o : World::AllObjects()) {
         if (!o->ActiveInHierarchy()) continue;
         for (const auto& comp : o->Components()) {
             if (!comp->Enabled()) continue;
-            Component* c = comp.get();
-            if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) AddSprite(v, *sr, out);
-            else if (auto* lr = dynamic_cast<LineRenderer*>(c)) AddLine(v, *lr, out);
-            else if (auto* tr = dynamic_cast<TrailRenderer*>(c)) AddTrail(v, *tr, now, out);
-            else if (auto* pe = dynamic_cast<ParticleEffect*>(c)) AddParticles(v, *pe, out);
+            Component& c = *comp;
+            switch (DrawnBy(c)) {
+                case Drawn::Sprite: AddSprite(v, static_cast<const SpriteRenderer&>(c), out); break;
+                case Drawn::Line: AddLine(v, static_cast<const LineRenderer&>(c), out); break;
+                case Drawn::Trail: AddTrail(v, static_cast<const TrailRenderer&>(c), now, out); break;
+                case Drawn::Particles: AddParticles(v, static_cast<const ParticleEffect&>(c), out); break;
+                case Drawn::Nothing: break;
+            }
         }
     }
-    std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
-                     [](const DrawCommand& a, const DrawCommand& b) {
-                         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-                         return a.z > b.z;
-                     });
+}
+
+}  // namespace
+
+void Renderer::SetClearColor(Color c) { gClear = c; }
+
+void Renderer::CollectWorld(const Camera& camera, std::vector<DrawCommand>& out) {
+    const std::size_t first = out.size();
+    CollectUnsorted(camera, out);
+    std::vector<std::uint32_t> order;
+    DrawingOrder(out, first, order);
+    std::vector<DrawCommand> sorted;
+    sorted.reserve(order.size());
+    for (std::uint32_t i : order) sorted.push_back(std::move(out[i]));
+    std::move(sorted.begin(), sorted.end(), out.begin() + static_cast<std::ptrdiff_t>(first));
 }
 
 void Renderer::RenderFrame(RenderBackend& backend) {
@@ -147,10 +189,17 @@ void Renderer::RenderFrame(RenderBackend& backend) {
     Camera::SetScreenSize(size);
     Camera* cam = Camera::Main();
     backend.Begin(cam ? cam->backgroundColor : gClear);
-    std::vector<DrawCommand> cmds;
-    if (cam) CollectWorld(*cam, cmds);
+    // One frame's commands at a time: the buffers keep their room from frame to frame.
+    static std::vector<DrawCommand> cmds;
+    static std::vector<std::uint32_t> order;
+    cmds.clear();
+    if (cam) CollectUnsorted(*cam, cmds);
+    DrawingOrder(cmds, 0, order);
+    for (std::uint32_t i : order) backend.Take(std::move(cmds[i]));
+    const std::size_t world = cmds.size();
     UiSystem::CollectDraws(cmds);
-    for (const DrawCommand& c : cmds) backend.Draw(c);
+    for (std::size_t i = world; i < cmds.size(); ++i) backend.Take(std::move(cmds[i]));
+    cmds.clear();
     backend.End();
 }
 

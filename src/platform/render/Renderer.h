@@ -18,6 +18,8 @@ public:
     virtual Vec2 OutputSize() const = 0;
     virtual void Begin(Color clear) = 0;
     virtual void Draw(const DrawCommand& cmd) = 0;
+    // The same, the command no longer needed by the caller (a back end may keep it as it is).
+    virtual void Take(DrawCommand&& cmd) { Draw(cmd); }
     virtual void End() = 0;
 };
 

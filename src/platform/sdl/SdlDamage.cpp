@@ -105,7 +105,7 @@ bool SdlRenderBackend::Impl::IsOpaqueImage(const std::string& image) {
     return opaque.count(image) > 0;
 }
 
-void SdlRenderBackend::Impl::Collect(const DrawCommand& c) {
+void SdlRenderBackend::Impl::Collect(DrawCommand&& c) {
     const SDL_Rect clip = collectClips.empty() ? target : collectClips.back();
     if (c.kind == DrawKind::ClipPush) {
         collectClips.push_back(Intersect(clip, PixelRect(c.rect)));
@@ -155,7 +155,7 @@ void SdlRenderBackend::Impl::Collect(const DrawCommand& c) {
     if (Empty(e.box)) return;
     e.opaque = Empty(e.opaque) ? SDL_Rect{0, 0, 0, 0} : Intersect(e.opaque, clip);
     e.hash = HashOf(c, clip, software);
-    e.cmd = c;
+    e.cmd = std::move(c);
     cur.push_back(std::move(e));
 }
 

@@ -92,9 +92,14 @@ void SdlRenderBackend::Begin(Color clear) {
     SDL_RenderClear(mImpl->renderer);
 }
 
+void SdlRenderBackend::Take(DrawCommand&& cmd) {
+    if (mImpl->track) mImpl->Collect(std::move(cmd));
+    else Draw(cmd);
+}
+
 void SdlRenderBackend::Draw(const DrawCommand& cmd) {
     if (mImpl->track) {
-        mImpl->Collect(cmd);
+        mImpl->Collect(DrawCommand(cmd));
         return;
     }
     switch (cmd.kind) {

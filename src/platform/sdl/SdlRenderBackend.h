@@ -29,6 +29,7 @@ public:
     Vec2 OutputSize() const override;
     void Begin(Color clear) override;
     void Draw(const DrawCommand& cmd) override;
+    void Take(DrawCommand&& cmd) override;
     void End() override;
 
     // Bytes held by the software renderer's ready-made picture copies, and their budget.

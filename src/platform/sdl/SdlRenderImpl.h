@@ -278,7 +278,7 @@ struct SdlRenderBackend::Impl {
     static SDL_Rect PixelRect(const Rect& r);
     static SDL_Rect Inner(float x0, float y0, float x1, float y1);
     bool IsOpaqueImage(const std::string& image);
-    void Collect(const DrawCommand& c);
+    void Collect(DrawCommand&& c);
     void Unstable(std::vector<char>& oldStable, std::vector<char>& newStable);
     static void Merge(std::vector<SDL_Rect>& rects);
     void PaintEntry(const Entry& e);
