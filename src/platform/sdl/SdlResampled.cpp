@@ -28,6 +28,8 @@ struct Sampler {
 
     // (u, v) in picture pixels, (0, 0) the top-left corner of the first pixel.
     Uint32 Bilinear(float u, float v) const {
+        // Off the picture (and far off it, where a whole number would not hold the place).
+        if (!(u > -1.0f && v > -1.0f && u < static_cast<float>(w) + 1.0f && v < static_cast<float>(h) + 1.0f)) return 0;
         const float sx = u - 0.5f, sy = v - 0.5f;
         const float fx0 = std::floor(sx), fy0 = std::floor(sy);
         const int x0 = static_cast<int>(fx0), y0 = static_cast<int>(fy0);
