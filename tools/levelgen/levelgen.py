@@ -273,11 +273,11 @@ RIM_REACH = 4.45  # grid cells from the centre
 # Another draw of a level's layout, and small groups on its two inner rings (group size), picked
 # per level from the validator's runs on seeds other than the ones it reports, toward the curve:
 # the zone averages of shots rising and the win rate falling zone by zone.
-VARIANT = {6: 1, 7: 2, 9: 1, 11: 1, 12: 1, 13: 2, 14: 1, 17: 2, 20: 1, 21: 2, 22: 2, 24: 1, 25: 1,
-    30: 2, 31: 1, 32: 2, 34: 1, 35: 1, 37: 2, 38: 1, 39: 1, 40: 1, 41: 1, 42: 1, 43: 2, 44: 2,
-    45: 1, 46: 2, 49: 1, 51: 2, 53: 2, 54: 2, 55: 1, 56: 1, 57: 1, 58: 1, 59: 2, 61: 2, 63: 1,
-    70: 1, 71: 1, 73: 1, 75: 1, 79: 2, 80: 1, 86: 1, 87: 1, 88: 1, 90: 1, 91: 2, 93: 2, 94: 2,
-    95: 2, 96: 1, 97: 2, 98: 2, 104: 2, 105: 2, 106: 2, 109: 2, 110: 1}
+VARIANT = {6: 1, 7: 2, 9: 1, 12: 1, 13: 2, 17: 1, 18: 1, 20: 1, 21: 2, 22: 2, 24: 1, 25: 2, 30: 2,
+    31: 1, 32: 2, 34: 2, 35: 1, 37: 2, 38: 1, 39: 1, 40: 1, 41: 1, 42: 1, 43: 1, 44: 2, 45: 1,
+    46: 2, 49: 1, 51: 2, 53: 2, 54: 2, 55: 1, 56: 1, 57: 1, 58: 1, 59: 2, 61: 1, 63: 2, 66: 2,
+    67: 1, 68: 2, 71: 1, 73: 1, 75: 1, 76: 2, 77: 1, 79: 2, 80: 1, 86: 1, 87: 1, 88: 1, 90: 1,
+    91: 1, 93: 2, 94: 2, 95: 2, 96: 1, 97: 2, 101: 2, 102: 2, 104: 1, 105: 2, 109: 2, 110: 1}
 # Group sizes set zone by zone after the validator's runs.
 PATCH_TRIM = {4: -0.6, 5: 0.2, 6: -0.1, 7: 0.0, 8: 0.5, 9: -0.1, 10: -0.6}
 # Punishment balls per wave, zone by zone.
