@@ -1,8 +1,10 @@
 #pragma once
 // What several fuzz targets set up once and undo after each input: a scratch folder in memory
 // where the system offers it, the one ball picture the board measures, and a cleared scene.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +44,44 @@ inline void WriteBallPicture(const std::filesystem::path& assets) {
                                    'I',  'H', 'D', 'R', 0,    0,    0,    64,   0, 0, 0, 64};
     std::ofstream(assets / "Balls" / "Rand.png", std::ios::binary).write(reinterpret_cast<const char*>(png), 24);
 }
+
+// An input as the whole of a file the game then reads. Plain system calls: a file stream's
+// buffer and locale cost more than the write itself, once per input.
+inline void WriteInputFile(const std::filesystem::path& file, const std::uint8_t* data, std::size_t size) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) std::abort();
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n <= 0) std::abort();
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+}
+
+// The same for a file that nothing else replaces: kept open, the input written over its start
+// and the file cut to its length (two calls per input instead of an open, a write and a close).
+class InputFile {
+public:
+    explicit InputFile(const std::filesystem::path& file)
+        : mFd(::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) {
+        if (mFd < 0) std::abort();
+    }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile() { ::close(mFd); }
+    void Write(const std::uint8_t* data, std::size_t size) {
+        for (std::size_t done = 0; done < size;) {
+            const ssize_t n = ::pwrite(mFd, data + done, size - done, static_cast<off_t>(done));
+            if (n <= 0) std::abort();
+            done += static_cast<std::size_t>(n);
+        }
+        if (::ftruncate(mFd, static_cast<off_t>(size)) != 0) std::abort();
+    }
+
+private:
+    int mFd;
+};
 
 // Every object of the scene goes, with the routines and tweens waiting on them (the balls a
 // board dropped wait for their return to the pool) and the pools.

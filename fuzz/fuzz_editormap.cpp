@@ -1,15 +1,19 @@
 // Arbitrary text as the designer's copy of map "1", opened in the map editor over an open map
 // "2". A map that does not open changes nothing: map 2 stays open as it was, unsaved mark and
-// all. A map that opens saves to exactly its board's text, and that file opens again to the
-// same board (the save is a fixed point).
+// all, and the scene holds the same objects. A map that opens saves to exactly its board's
+// text, and that file opens again to the same board (the save is a fixed point).
 //
 // The world, the asset and designer folders (in memory where the system offers it) and the
-// level records are set up once; each input takes the editor's board down with the scene.
+// level records are set up once. The editor with map 2 open is kept from input to input: a
+// refused open leaves it as it was, which is what each input checks, and the pool the refused
+// board drew on is emptied, so every input meets the same editor and the same scene. After a map
+// that opened, the scene is cleared and map 2 opened again in a new editor.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -21,6 +25,8 @@
 #include "platform/Paths.h"
 #include "platform/Random.h"
 #include "platform/file/AtomicFile.h"
+#include "platform/pool/Pool.h"
+#include "platform/scene/World.h"
 #include "world/FreshWorld.h"
 
 namespace {
@@ -28,6 +34,9 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path gRoot;
+std::optional<rs::MapEditor> gEditor;
+std::string gOpenText;       // map 2's board as text
+std::size_t gObjects = 0;    // objects in the scene while map 2 is open
 
 // A small map of level 2: a centre and two balls.
 constexpr const char* kOpenMap =
@@ -39,6 +48,20 @@ std::string ReadBack(const fs::path& file) {
     std::string text;
     if (!rs::ReadWholeFile(file, text)) std::abort();
     return text;
+}
+
+// A new editor with map 2 open and edited.
+void OpenMapTwo() {
+    rs::fuzz::WriteInputFile(rs::MapFiles::DesignerFile("2"), reinterpret_cast<const std::uint8_t*>(kOpenMap),
+                             std::strlen(kOpenMap));
+    rs::Random::Seed(0x5eed);
+    gEditor.emplace();
+    gEditor->OnSceneStart();
+    if (!gEditor->OpenMap("2")) std::abort();
+    gEditor->mDirty = true;  // as after an edit
+    gOpenText = gEditor->Board()->ToMapText();
+    rs::Pool::Clear();
+    gObjects = rs::World::ObjectCount();
 }
 
 }  // namespace
@@ -60,38 +83,36 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         holder.mLevelDataMap->Add(std::move(rec));
     }
     rs::StaticDataMgr::Instance().LoadData(holder);
+    OpenMapTwo();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fs::path fuzzed = rs::MapFiles::DesignerFile("1");
-    const fs::path open = rs::MapFiles::DesignerFile("2");
-    std::ofstream(fuzzed, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    std::ofstream(open, std::ios::binary | std::ios::trunc) << kOpenMap;
+    rs::fuzz::WriteInputFile(fuzzed, data, size);
     rs::Random::Seed(0x5eed);
-    {
-        rs::MapEditor editor;
-        editor.OnSceneStart();
-        if (!editor.OpenMap("2")) std::abort();
-        editor.mDirty = true;  // as after an edit
-        const std::string before = editor.Board()->ToMapText();
-        if (!editor.OpenMap("1")) {
-            // Refused whole: the open map, its name and its unsaved mark are as they were.
-            if (editor.mLastError.empty() || !editor.HasBoard() || !editor.mDirty) std::abort();
-            if (editor.Board()->ToMapText() != before || editor.Board()->mMapName != "2") std::abort();
-        } else {
-            if (editor.mDirty || editor.Board()->mMapName != "1") std::abort();
-            const std::string board = editor.Board()->ToMapText();
-            if (!editor.SaveNow()) std::abort();
-            if (ReadBack(fuzzed) != board) std::abort();
-            if (!editor.OpenMap("1")) std::abort();
-            if (editor.Board()->ToMapText() != board) std::abort();
-            if (!editor.SaveNow() || ReadBack(fuzzed) != board) std::abort();
-        }
-        editor.Close();
+    rs::MapEditor& editor = *gEditor;
+    editor.mLastError.clear();
+    if (!editor.OpenMap("1")) {
+        // Refused whole: the open map, its name and its unsaved mark are as they were, and the
+        // refused board left nothing in the scene but what went back to the pool.
+        if (editor.mLastError.empty() || !editor.HasBoard() || !editor.mDirty) std::abort();
+        if (editor.Board()->ToMapText() != gOpenText || editor.Board()->mMapName != "2") std::abort();
+        rs::Pool::Clear();
+        if (rs::World::ObjectCount() != gObjects) std::abort();
+        return 0;
     }
+    if (editor.mDirty || editor.Board()->mMapName != "1") std::abort();
+    const std::string board = editor.Board()->ToMapText();
+    if (!editor.SaveNow()) std::abort();
+    if (ReadBack(fuzzed) != board) std::abort();
+    if (!editor.OpenMap("1")) std::abort();
+    if (editor.Board()->ToMapText() != board) std::abort();
+    if (!editor.SaveNow() || ReadBack(fuzzed) != board) std::abort();
+    editor.Close();
+    gEditor.reset();
     // The boards and their dropped balls go with the scene.
     rs::fuzz::ClearScene();
+    OpenMapTwo();
     return 0;
 }

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-std::filesystem::path gMapFile;
+std::optional<rs::fuzz::InputFile> gMapFile;
 
 }  // namespace
 
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     rs::fuzz::WriteBallPicture(assets);
     std::filesystem::create_directories(assets / "RingMaps");
     rs::Paths::SetAssetDir(assets);
-    gMapFile = assets / "RingMaps" / "1.txt";
+    gMapFile.emplace(assets / "RingMaps" / "1.txt");
     static rs::StaticDataGame holder;
     auto rec = std::make_unique<rs::LevelData>();
     rec->mID = 1;
@@ -45,8 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::ofstream(gMapFile, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    gMapFile->Write(data, size);
     rs::Random::Seed(0x5eed);
     rs::SceneObject& obj = rs::World::Create("GameMap");
     auto& map = obj.Add<rs::GameMap>();

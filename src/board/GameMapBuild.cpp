@@ -75,13 +75,9 @@ void GameMap::MeasureBallDiameter() {
         Log::Error("GameMap:can't measure the ball diameter, it stays " + std::to_string(mBallDiameter));
         return;
     }
-    SceneObject& tmp = World::Create("tmpBallForSize");
-    tmp.SetPosition({1000, 10000, 0});
-    tmp.SetLocalScale(1.0f);
-    auto& sprite = tmp.Add<SpriteRenderer>();
-    sprite.SetSprite(image->name);
-    const float width = sprite.BoundsSize().x;
-    World::DestroyImmediate(tmp);
+    // The picture's width at scale 1, as a sprite drawn from it measures: no object is needed to
+    // ask, and every board set-up asks.
+    const float width = static_cast<float>(image->width) / kPixelsPerUnit;
     if (width > 0) mBallDiameter = width;
 }
 

@@ -22,6 +22,12 @@ bool IsPlainMapName(const std::string& name) {
     });
 }
 
+// A designer's file name (empty when the map name is not plain) that names a file.
+bool IsDesignerCopy(const fs::path& file) {
+    std::error_code ec;
+    return !file.empty() && fs::is_regular_file(file, ec);
+}
+
 std::optional<std::string> ReadFile(const fs::path& file) {
     std::string text;
     if (!ReadWholeFile(file, text)) return std::nullopt;
@@ -36,11 +42,7 @@ fs::path DesignerFile(const std::string& name) {
     return IsPlainMapName(name) ? DesignerDir() / (name + ".bytes") : fs::path();
 }
 
-bool HasDesignerCopy(const std::string& name) {
-    const fs::path f = DesignerFile(name);
-    std::error_code ec;
-    return !f.empty() && fs::is_regular_file(f, ec);
-}
+bool HasDesignerCopy(const std::string& name) { return IsDesignerCopy(DesignerFile(name)); }
 
 bool HasShippedMap(const std::string& name) {
     return IsPlainMapName(name) && Resources::Locate("RingMaps/" + name, {".txt", ".json", ".bytes", ""}).has_value();
@@ -50,13 +52,16 @@ void SetPlayFromDesignerDir(bool on) { sPlayFromDesigner = on; }
 bool PlayFromDesignerDir() { return sPlayFromDesigner; }
 
 std::optional<std::string> ReadForPlay(const std::string& name) {
-    if (sPlayFromDesigner && HasDesignerCopy(name))
-        if (auto text = ReadFile(DesignerFile(name))) return text;
+    if (sPlayFromDesigner) {
+        const fs::path file = DesignerFile(name);
+        if (IsDesignerCopy(file))
+            if (auto text = ReadFile(file)) return text;
+    }
     return H::GetResource(name, "RingMaps");
 }
 
 std::optional<std::string> ReadForEditor(const std::string& name) {
-    if (HasDesignerCopy(name)) return ReadFile(DesignerFile(name));
+    if (const fs::path file = DesignerFile(name); IsDesignerCopy(file)) return ReadFile(file);
     if (!HasShippedMap(name)) return std::nullopt;
     return H::GetResource(name, "RingMaps");
 }

@@ -77,6 +77,21 @@ public:
         out = negative ? -v : v;
         return true;
     }
+    // A value that is a plain integer, as the JSON parser reads it (a number without a sign is
+    // unsigned); false, and nothing taken, for anything else.
+    bool PlainInt(json& out) {
+        const char* start = p;
+        SkipSpace();
+        const bool negative = p != end && *p == '-';
+        std::int32_t v = 0;
+        if (SmallInt(v) && (Peek(',') || Peek('}'))) {
+            if (negative) out = static_cast<std::int64_t>(v);
+            else out = static_cast<std::uint64_t>(v);
+            return true;
+        }
+        p = start;
+        return false;
+    }
     // The text of one value, up to the ',' or '}' that ends it; checked by the full parser.
     bool ValueSpan(std::string_view& out) {
         SkipSpace();
@@ -171,13 +186,30 @@ bool MapReader::Fail(const std::string& problem) const {
     return false;
 }
 
-bool MapReader::Parse(const std::string& text, json& out) const {
-    try {
-        out = json::parse(text);
-    } catch (const json::exception& e) {
-        return Fail(std::string("is not JSON: ") + e.what());
+namespace {
+// Reads the text through without building anything and keeps the first syntax error's message,
+// the one json::parse would throw. Broken maps (a designer's half-typed draft) stop here: the
+// document is only built for a text that is JSON, and nothing is thrown.
+class SyntaxCheck : public nlohmann::detail::json_sax_acceptor<json> {
+public:
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& ex) {
+        mError = ex.what();
+        return false;
     }
-    if (!out.is_object()) return Fail("is not a JSON object at the top level");
+    const std::string& Error() const { return mError; }
+
+private:
+    std::string mError;
+};
+}  // namespace
+
+bool MapReader::Parse(const std::string& text, json& out) const {
+    SyntaxCheck check;
+    if (!json::sax_parse(text, &check)) return Fail(std::string("is not JSON: ") + check.Error());
+    json doc = json::parse(text, nullptr, false);
+    if (!doc.is_object()) return Fail("is not a JSON object at the top level");
+    out = std::move(doc);
     return true;
 }
 
@@ -201,10 +233,13 @@ bool MapReader::ParseQuick(const std::string& text, json& top, std::vector<BallL
             }
             continue;
         }
-        std::string_view span;
-        if (!s.ValueSpan(span)) return false;
-        json value = json::parse(span.begin(), span.end(), nullptr, false);
-        if (value.is_discarded()) return false;
+        json value;
+        if (!s.PlainInt(value)) {
+            std::string_view span;
+            if (!s.ValueSpan(span)) return false;
+            value = json::parse(span.begin(), span.end(), nullptr, false);
+            if (value.is_discarded()) return false;
+        }
         top[std::string(key)] = std::move(value);
     } while (s.Take(','));
     return s.Take('}') && s.AtEnd() && sawList;

@@ -85,6 +85,40 @@ TEST(MapReaderQuick, TakesOnlyWhatItReadsLikeTheFullParse) {
     }
 }
 
+// A text the full reader refuses is worded with the JSON parser's own message for it (where and
+// what), and a text it takes is the document the parser makes.
+TEST(MapReaderFull, ReadsAndWordsTextsAsTheJsonParserDoes) {
+    const std::vector<std::string> texts = {
+        "", " ", "{", "}", "nul", "\x01", R"({"a":})", R"({"a":1,})", "[1,2", R"({"a":1} x)", R"({"a":1}{})",
+        R"({"a":1e999})", R"({"a":-})", R"({"a":"\u12"})", R"({"a":"\ud800"})", "{\"a\":\"\xff\"}",
+        std::string("{\"a\":1") + '\0' + "}", R"({"BallList":[{"Layer":01}]})", R"({"a":[1,{"b":tru}]})",
+        R"([{"BallList":[]}])", "7", R"("text")",
+        R"({"Center":{"Position":[0,"1",2.5]},"BallList":[{"BallType":"0"}],"a":{"b":[null,true,false]}})",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        std::string expected;
+        json parsed;
+        try {
+            parsed = json::parse(text);
+            if (!parsed.is_object()) expected = "LoadMap:1: is not a JSON object at the top level";
+        } catch (const json::exception& e) {
+            expected = std::string("LoadMap:1: is not JSON: ") + e.what();
+        }
+        LogCapture log(LogCapture::Mode::Hold);
+        json doc;
+        const bool read = MapReader("1").Parse(text, doc);
+        EXPECT_EQ(read, expected.empty());
+        if (read) {
+            EXPECT_EQ(doc, parsed);
+            EXPECT_TRUE(log.Entries().empty());
+        } else {
+            ASSERT_EQ(log.Entries().size(), 1u);
+            EXPECT_EQ(log.Entries()[0].text, expected);
+        }
+    }
+}
+
 // The same map with every ball value written as text goes the full way; the board, the random
 // draws and the messages must come out the same.
 class QuickAndFullLoad : public BoardTest {

@@ -117,6 +117,20 @@ TEST(AtomicFile, ReadsWholeFilesAndSaysWhyItCannot) {
     const FileResult folder = rs::ReadWholeFile(dir.Path(), text);
     EXPECT_FALSE(folder);
     EXPECT_NE(folder.error.find("is not a regular file"), std::string::npos) << folder.error;
+
+    // A pipe in a file's place is refused at once; nobody will ever write into it.
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    const FileResult pipe = rs::ReadWholeFile(dir / "pipe", text);
+    EXPECT_FALSE(pipe);
+    EXPECT_NE(pipe.error.find("is not a regular file"), std::string::npos) << pipe.error;
+
+    // Longer than the size first seen, shorter, and empty: always the whole file.
+    for (const std::size_t size : {std::size_t{1}, std::size_t{4096}, std::size_t{4097}, std::size_t{0}}) {
+        const std::string content(size, 'x');
+        ASSERT_TRUE(rs::WriteFileAtomically(dir / "sized", content));
+        ASSERT_TRUE(rs::ReadWholeFile(dir / "sized", text));
+        EXPECT_EQ(text, content);
+    }
 }
 
 }  // namespace

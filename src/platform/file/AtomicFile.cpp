@@ -117,7 +117,8 @@ namespace {
 template <typename Buffer>
 FileResult ReadInto(const fs::path& file, Buffer& buffer) {
     buffer.clear();
-    Fd in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without waiting: a FIFO or device in the file's place is refused below, not waited on.
+    Fd in(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!in.Valid()) {
         const int errnum = errno;
         return FileResult::Fail(Describe(file, errnum == ENOENT ? "does not exist" : "cannot read the file", errnum),

@@ -1,10 +1,11 @@
 #include "platform/resources/Resources.h"
 
+#include <cerrno>
 #include <fstream>
-#include <iterator>
 #include <map>
 
 #include "platform/Paths.h"
+#include "platform/file/AtomicFile.h"
 
 namespace rs {
 namespace fs = std::filesystem;
@@ -13,17 +14,6 @@ namespace {
 std::map<std::string, std::optional<ImageInfo>, std::less<>>& ImageCache() {
     static std::map<std::string, std::optional<ImageInfo>, std::less<>> c;
     return c;
-}
-
-std::optional<std::vector<std::uint8_t>> ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    // In blocks: a map file is about 100 KB and is read on every level start.
-    std::vector<std::uint8_t> bytes;
-    char block[16384];
-    while (in.read(block, sizeof block) || in.gcount() > 0)
-        bytes.insert(bytes.end(), block, block + in.gcount());
-    return bytes;
 }
 
 std::uint32_t BigEndian32(const std::uint8_t* b) {
@@ -70,18 +60,39 @@ std::optional<fs::path> Resources::Locate(std::string_view name, std::initialize
     return std::nullopt;
 }
 
+namespace {
+// The file Locate would choose, read whole; false when there is none or it cannot be read. Each
+// candidate is opened straight away instead of looked at first (one call less per load); only a
+// candidate that cannot be opened for another reason than being missing is looked at, to decide
+// as Locate does whether it is the one.
+template <class Buffer>
+bool ReadLocated(std::string_view name, std::initializer_list<std::string_view> extensions, Buffer& out) {
+    const std::string rel = Resources::Normalize(name);
+    if (rel.empty()) return false;
+    const fs::path base = Paths::AssetDir() / rel;
+    for (std::string_view ext : extensions) {
+        fs::path p = base;
+        p += std::string(ext);
+        const FileResult read = ReadWholeFile(p, out);
+        if (read) return true;
+        if (read.errorNumber == ENOENT || read.errorNumber == ENOTDIR) continue;
+        std::error_code ec;
+        if (fs::is_regular_file(p, ec)) return false;
+    }
+    return false;
+}
+}  // namespace
+
 std::optional<std::string> Resources::LoadText(std::string_view name) {
-    auto p = Locate(name, {".txt", ".json", ".bytes", ""});
-    if (!p) return std::nullopt;
-    auto bytes = ReadFile(*p);
-    if (!bytes) return std::nullopt;
-    return std::string(bytes->begin(), bytes->end());
+    std::string text;
+    if (!ReadLocated(name, {".txt", ".json", ".bytes", ""}, text)) return std::nullopt;
+    return text;
 }
 
 std::optional<std::vector<std::uint8_t>> Resources::LoadBytes(std::string_view name) {
-    auto p = Locate(name, {".bytes", ""});
-    if (!p) return std::nullopt;
-    return ReadFile(*p);
+    std::vector<std::uint8_t> bytes;
+    if (!ReadLocated(name, {".bytes", ""}, bytes)) return std::nullopt;
+    return bytes;
 }
 
 std::optional<ImageInfo> Resources::LoadImage(std::string_view name) {
