@@ -28,10 +28,13 @@ void AppendDecimal(std::string& out, float v) {
     out.append(buf, nlohmann::detail::to_chars(buf, buf + sizeof buf, d));
 }
 
-void AppendKey(std::string& out, const char* key) {
+// "key":value and the character after it.
+void AppendField(std::string& out, const char* key, int value, char after = ',') {
     out += '"';
     out += key;
     out += "\":";
+    AppendInt(out, value);
+    out += after;
 }
 
 }  // namespace
@@ -48,15 +51,10 @@ std::string Write(const Map& map) {
     out += ',';
     AppendDecimal(out, map.center.z);
     out += "]},";
-    AppendKey(out, "PunishmentUpperLimit");
-    AppendInt(out, map.punishmentUpperLimit);
-    out += ',';
-    AppendKey(out, "NumPunishmentBubbles");
-    AppendInt(out, map.numPunishmentBubbles);
-    out += ',';
+    AppendField(out, "PunishmentUpperLimit", map.punishmentUpperLimit);
+    AppendField(out, "NumPunishmentBubbles", map.numPunishmentBubbles);
     if (!map.startingNewBubbles.empty()) {
-        AppendKey(out, "StartingNewBubbles");
-        out += '[';
+        out += "\"StartingNewBubbles\":[";
         for (std::size_t i = 0; i < map.startingNewBubbles.size(); ++i) {
             if (i) out += ',';
             AppendInt(out, map.startingNewBubbles[i]);
@@ -64,27 +62,16 @@ std::string Write(const Map& map) {
         out += "],";
     }
     if (map.lowFriction) out += "\"LowFriction\":true,";
-    AppendKey(out, "NumColors");
-    AppendInt(out, map.numColors);
-    out += ",\"BallList\":[";
+    AppendField(out, "NumColors", map.numColors);
+    out += "\"BallList\":[";
     for (std::size_t i = 0; i < map.balls.size(); ++i) {
         const BallSignificantData& b = map.balls[i];
         out += i ? ",{" : "{";
-        AppendKey(out, "BallType");
-        AppendInt(out, static_cast<int>(b.mBallType));
-        out += ',';
-        AppendKey(out, "ColorType");
-        AppendInt(out, static_cast<int>(b.mColorType));
-        out += ',';
-        AppendKey(out, "Layer");
-        AppendInt(out, b.mLayer);
-        out += ',';
-        AppendKey(out, "Phase");
-        AppendInt(out, b.mPhase);
-        out += ',';
-        AppendKey(out, "Index");
-        AppendInt(out, b.mIndex);
-        out += '}';
+        AppendField(out, "BallType", static_cast<int>(b.mBallType));
+        AppendField(out, "ColorType", static_cast<int>(b.mColorType));
+        AppendField(out, "Layer", b.mLayer);
+        AppendField(out, "Phase", b.mPhase);
+        AppendField(out, "Index", b.mIndex, '}');
     }
     out += "],\"NumberBallRandom\":0}";
     return out;
