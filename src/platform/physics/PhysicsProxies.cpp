@@ -41,7 +41,7 @@ BodyProxy* FindOwner(const SceneObject& obj, bool& kinematicPart, bool& folded) 
     bool first = true;
     for (const SceneObject* o = &obj; o; o = o->Parent()) {
         for (const auto& comp : o->Components()) {
-            auto* rb = dynamic_cast<RigidBody*>(comp.get());
+            auto* rb = scene_detail::CastTo<RigidBody>(comp.get());
             if (!rb || !rb->IsActive() || !Access::Proxy(*rb)) continue;
             BodyProxy* p = Access::Proxy(*rb);
             if (first) {
@@ -189,7 +189,7 @@ void SyncCollider(ColliderProxy& c) {
 bool HasActiveBodyAbove(const SceneObject& obj) {
     for (const SceneObject* o = obj.Parent(); o; o = o->Parent())
         for (const auto& comp : o->Components())
-            if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && rb->IsActive()) return true;
+            if (auto* rb = scene_detail::CastTo<RigidBody>(comp.get()); rb && rb->IsActive()) return true;
     return false;
 }
 
@@ -201,12 +201,12 @@ float DefaultInertia(const RigidBody& rb) {
     float sum = 0;
     int n = 0;
     for (const auto& comp : obj.Components()) {
-        if (auto* cc = dynamic_cast<CircleCollider*>(comp.get())) {
+        if (auto* cc = scene_detail::CastTo<CircleCollider>(comp.get())) {
             const float r = cc->Radius() * s;
             const float d = Vec2::Dot(cc->Offset(), cc->Offset()) * s * s;
             sum += 0.4f * r * r + d;
             ++n;
-        } else if (auto* bc = dynamic_cast<BoxCollider*>(comp.get())) {
+        } else if (auto* bc = scene_detail::CastTo<BoxCollider>(comp.get())) {
             const float w = bc->Size().x * std::fabs(sc.x), h = bc->Size().y * std::fabs(sc.y);
             sum += (w * w + h * h) / 12.0f;
             ++n;

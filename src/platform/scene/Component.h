@@ -52,6 +52,9 @@ public:
         return h;
     }
 
+    unsigned char HookBits() const { return mHooks; }
+    bool Started() const { return mStarted; }
+
 private:
     friend class SceneObject;
     friend class World;

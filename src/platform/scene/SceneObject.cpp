@@ -218,6 +218,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->mObject = this;
     mComponents.push_back(std::move(component));
+    World::StructureChanged();
     c->OnCreate();
     if (mActiveInHierarchy && c->mEnabled) c->OnShow();
 }
@@ -228,6 +229,7 @@ void SceneObject::Detach(Component* component) {
     if (it == mComponents.end()) return;
     std::unique_ptr<Component> owned = std::move(*it);
     mComponents.erase(it);
+    World::StructureChanged();
     if (mActiveInHierarchy && owned->mEnabled) owned->OnHide();
     owned->OnDestroy();
 }

@@ -27,6 +27,13 @@ struct WorldState {
     std::function<void(const std::string&)> sceneChanged;
     std::vector<std::pair<std::uint64_t, std::function<void(const std::string&)>>> sceneListeners;
     std::uint64_t nextListenerId = 1;
+    // The slots, in order, whose object has a component for each per-step hook (or one not yet
+    // started, for the two passes that start components). A frame walks only these: most
+    // objects of a big cluster update nothing. Made again after objects or components came or
+    // went; a component that has started since stays listed, which only costs a look.
+    std::vector<std::uint32_t> hookSlots[3];
+    bool hookSlotsDirty = true;
+    std::uint64_t structureChanges = 0;  // objects or components made or destroyed
 };
 
 WorldState& W() {
@@ -49,6 +56,7 @@ SceneObject& World::Create(std::string name, SceneObject* parent) {
     }
     Slot& slot = w.slots[index];
     slot.obj = std::unique_ptr<SceneObject>(new SceneObject(std::move(name), index, slot.generation));
+    StructureChanged();
     SceneObject& obj = *slot.obj;
     obj.mScene = w.currentScene;
     if (parent) obj.SetParent(parent);
@@ -75,11 +83,18 @@ void World::DestroyImmediate(SceneObject& obj) {
     Slot& slot = w.slots[index];
     std::unique_ptr<SceneObject> dying = std::move(slot.obj);
     ++slot.generation;
+    StructureChanged();
     w.freeSlots.push_back(index);
     dying.reset();
 }
 
 void World::SetObjectHidden(SceneObject& obj) { Routines::StopAllOwnedBy(obj); }
+
+void World::StructureChanged() {
+    WorldState& w = W();
+    ++w.structureChanges;
+    w.hookSlotsDirty = true;
+}
 
 void World::Invalidate(SceneObject& obj) {
     Slot& slot = W().slots[obj.mIndex];
@@ -188,21 +203,66 @@ void World::ForEachActiveComponent(const std::function<void(Component&)>& fn) {
     WalkActiveComponents(Component::kAllHooks, [&fn](Component& c) { fn(c); });
 }
 
+namespace {
+
+// Which of the hook lists a pass uses.
+int HookList(unsigned hooks) { return hooks == Component::kFixedUpdate ? 0 : hooks == Component::kUpdate ? 1 : 2; }
+
+void BuildHookSlots(WorldState& w) {
+    for (auto& list : w.hookSlots) list.clear();
+    for (std::size_t i = 0; i < w.slots.size(); ++i) {
+        const SceneObject* o = w.slots[i].obj.get();
+        if (!o) continue;
+        unsigned wanted = 0;
+        for (const auto& c : o->Components()) {
+            // The fixed and the frame pass start components; the late pass only runs LateUpdate.
+            wanted |= c->HookBits() & (Component::kFixedUpdate | Component::kUpdate | Component::kLateUpdate);
+            if (!c->Started()) wanted |= Component::kFixedUpdate | Component::kUpdate;
+        }
+        const auto slot = static_cast<std::uint32_t>(i);
+        if (wanted & Component::kFixedUpdate) w.hookSlots[0].push_back(slot);
+        if (wanted & Component::kUpdate) w.hookSlots[1].push_back(slot);
+        if (wanted & Component::kLateUpdate) w.hookSlots[2].push_back(slot);
+    }
+    w.hookSlotsDirty = false;
+}
+
+}  // namespace
+
+template <class F>
+void World::VisitSlot(std::size_t i, unsigned hooks, F& fn) {
+    WorldState& w = W();
+    SceneObject* o = w.slots[i].obj.get();
+    if (!o || o->mDestroyPending || !o->mActiveInHierarchy) return;
+    for (std::size_t k = 0; k < o->mComponents.size(); ++k) {
+        Component* c = o->mComponents[k].get();
+        // A component without this hook is visited only to start it.
+        if (!c->mEnabled || (c->mStarted && !(c->mHooks & hooks))) continue;
+        fn(*c);
+        // The hook may have hidden or destroyed the object.
+        if (!w.slots[i].obj || w.slots[i].obj.get() != o || !o->mActiveInHierarchy) break;
+    }
+}
+
 template <class F>
 void World::WalkActiveComponents(unsigned hooks, F&& fn) {
     WorldState& w = W();
-    // Re-read the size: objects made during the walk take part from the next frame on,
-    // unless they land in a later slot.
-    for (std::size_t i = 0; i < w.slots.size(); ++i) {
-        SceneObject* o = w.slots[i].obj.get();
-        if (!o || o->mDestroyPending || !o->mActiveInHierarchy) continue;
-        for (std::size_t k = 0; k < o->mComponents.size(); ++k) {
-            Component* c = o->mComponents[k].get();
-            // A component without this hook is visited only to start it.
-            if (!c->mEnabled || (c->mStarted && !(c->mHooks & hooks))) continue;
-            fn(*c);
-            // The hook may have hidden or destroyed the object.
-            if (!w.slots[i].obj || w.slots[i].obj.get() != o || !o->mActiveInHierarchy) break;
+    if (hooks == Component::kAllHooks) {
+        for (std::size_t i = 0; i < w.slots.size(); ++i) VisitSlot(i, hooks, fn);
+        return;
+    }
+    if (w.hookSlotsDirty) BuildHookSlots(w);
+    const std::vector<std::uint32_t>& list = w.hookSlots[HookList(hooks)];
+    const std::uint64_t before = w.structureChanges;
+    for (std::size_t p = 0; p < list.size(); ++p) {
+        const std::size_t i = list[p];
+        VisitSlot(i, hooks, fn);
+        if (w.structureChanges != before) {
+            // Objects or components came or went: the rest of the walk goes slot by slot. Re-read
+            // the size: objects made during the walk take part from the next frame on, unless
+            // they land in a later slot.
+            for (std::size_t j = i + 1; j < w.slots.size(); ++j) VisitSlot(j, hooks, fn);
+            return;
         }
     }
 }

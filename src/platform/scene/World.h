@@ -68,6 +68,10 @@ private:
     static void ForEachActiveComponent(const std::function<void(Component&)>& fn);
     template <class F>
     static void WalkActiveComponents(unsigned hooks, F&& fn);
+    template <class F>
+    static void VisitSlot(std::size_t slot, unsigned hooks, F& fn);
+    // An object or a component was made or destroyed: the per-hook lists are made again.
+    static void StructureChanged();
 };
 
 }  // namespace rs
