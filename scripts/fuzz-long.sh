@@ -24,7 +24,7 @@ max_len_for() {
         fuzz_inputmap | fuzz_script | fuzz_progressimport | fuzz_remoteconfig | fuzz_netdate) echo 4096 ;;
         fuzz_loadmap | fuzz_editormap) echo 4096 ;;  # a board of some fifty balls
         fuzz_importer) echo 8192 ;;
-        fuzz_settingsfile) echo 65536 ;;  # an SQLite file is pages of 4 KiB
+        fuzz_settingsfile) echo 16384 ;;  # thirty-two pages of 512 bytes (seeds *_small_pages.db)
         *) echo 16384 ;;
     esac
 }

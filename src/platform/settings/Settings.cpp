@@ -1,9 +1,5 @@
 #include "platform/settings/Settings.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -15,12 +11,14 @@
 #include "platform/settings/KeyFile.h"
 #include "platform/settings/StoreDb.h"
 #include "platform/settings/StoreFiles.h"
+#include "platform/settings/StoreFs.h"
 
 namespace rs {
 namespace fs = std::filesystem;
 using store_db::Scan;
 using store_db::Value;
 using store_db::Values;
+using store_fs::Files;
 
 namespace {
 
@@ -51,24 +49,22 @@ Settings::SaveFailedHook& SaveFailed() {
 }
 
 void ReleaseLock(State& s) {
-    if (s.lockFd >= 0) ::close(s.lockFd);  // closing the descriptor lets go of the lock
+    if (s.lockFd >= 0) Files().CloseLock(s.lockFd);
     s.lockFd = -1;
 }
 
 // An exclusive lock on the data folder's lock file, tried until `wait` has passed.
 Settings::OpenFailure AcquireLock(const fs::path& lockPath, std::chrono::milliseconds wait, int& fd,
                                   std::string& error) {
-    fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        error = "cannot open the lock file " + lockPath.string() + ": " + std::strerror(errno);
-        return Settings::OpenFailure::Unusable;
-    }
+    fd = Files().OpenLock(lockPath, error);
+    if (fd < 0) return Settings::OpenFailure::Unusable;
     auto result = Settings::OpenFailure::Unusable;
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Settings::OpenFailure::None;
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            error = "cannot lock " + lockPath.string() + ": " + std::strerror(errno);
+        const int rc = Files().TryLock(fd);
+        if (rc == 0) return Settings::OpenFailure::None;
+        if (rc != EWOULDBLOCK && rc != EINTR) {
+            error = "cannot lock " + lockPath.string() + ": " + std::strerror(rc);
             break;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
@@ -78,7 +74,7 @@ Settings::OpenFailure AcquireLock(const fs::path& lockPath, std::chrono::millise
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
-    ::close(fd);
+    Files().CloseLock(fd);
     fd = -1;
     return result;
 }
@@ -89,14 +85,9 @@ Settings::OpenFailure AcquireLock(const fs::path& lockPath, std::chrono::millise
 void RemoveStaleTemporaries(const fs::path& dbPath) {
     const std::string db = "." + dbPath.filename().string();
     const std::string key = "." + Settings::KeyPathFor(dbPath).filename().string() + ".tmp-";
-    std::error_code ec;
-    for (fs::directory_iterator it(dbPath.parent_path().empty() ? "." : dbPath.parent_path(), ec), end;
-         !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if ((name.rfind(db, 0) == 0 && name.find(".tmp-") != std::string::npos) || name.rfind(key, 0) == 0) {
-            std::error_code rm;
-            fs::remove(it->path(), rm);
-        }
+    for (const std::string& name : Files().Names(dbPath.parent_path())) {
+        if ((name.rfind(db, 0) == 0 && name.find(".tmp-") != std::string::npos) || name.rfind(key, 0) == 0)
+            Files().Remove(dbPath.parent_path() / name);
     }
 }
 
@@ -139,8 +130,7 @@ fs::path KeepCopyWithKey(const fs::path& dbPath, const fs::path& keyPath) {
         Log::Error("Settings: could not keep a copy of " + dbPath.string() + ": " + error);
         return {};
     }
-    std::error_code ec;
-    if (fs::exists(keyPath, ec) && !store_files::CopyDurably(keyPath, aside.string() + ".key", error))
+    if (Files().Exists(keyPath) && !store_files::CopyDurably(keyPath, aside.string() + ".key", error))
         Log::Error("Settings: could not keep a copy of " + keyPath.string() + ": " + error);
     return aside;
 }
@@ -164,8 +154,7 @@ bool Recover(State& s, bool freshKey) {
     if (main.verdict != Scan::Verdict::Unreadable && main.failed.empty()) {
         // Missing or empty: a fresh start, unless a backup holds progress.
         if (auto backup = WholeBackup(path, s.key)) {
-            std::error_code ec;
-            const bool exists = fs::exists(path, ec);
+            const bool exists = Files().Exists(path);
             Log::Warning("Settings: " + path.string() + (exists ? " is empty" : " is missing") + "; " +
                          Restore(s, *backup));
         }
@@ -264,12 +253,11 @@ void MakeBackup(State& s) {
 bool OwnFileAtItsName(State& s, std::string& error) {
     if (!store_db::HasMoved(s.db)) return true;
     const fs::path& path = s.path;
-    std::error_code ec;
-    const bool replaced = fs::exists(fs::symlink_status(path, ec));
-    if (!path.parent_path().empty()) fs::create_directories(path.parent_path(), ec);
+    const bool replaced = Files().Exists(path);
+    Files().MakeFolders(path.parent_path());
     // A lock on a lock file that lost its name keeps no second instance out.
     const fs::path lockPath = Settings::LockPathFor(path);
-    if (!store_files::IdOf(lockPath) || store_files::IdOf(lockPath) != store_files::IdOf(s.lockFd)) {
+    if (!Files().IdOf(lockPath) || Files().IdOf(lockPath) != Files().IdOfLock(s.lockFd)) {
         int fd = -1;
         std::string why;
         if (AcquireLock(lockPath, std::chrono::milliseconds(0), fd, why) != Settings::OpenFailure::None) {
@@ -357,8 +345,7 @@ bool Settings::Open(const fs::path& requested, std::chrono::milliseconds lockWai
     if (s.db) Close();
     ClearState(s);
     fs::path path = requested.empty() ? DefaultPath() : requested;
-    std::error_code ec;
-    if (!path.parent_path().empty()) fs::create_directories(path.parent_path(), ec);
+    Files().MakeFolders(path.parent_path());
 
     std::string error;
     s.openFailure = AcquireLock(LockPathFor(path), lockWait, s.lockFd, error);

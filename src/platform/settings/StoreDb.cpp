@@ -1,14 +1,14 @@
 #include "platform/settings/StoreDb.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <cstring>
 
-#include "platform/file/AtomicFile.h"
+#include "platform/settings/StoreFs.h"
 
 namespace rs::store_db {
 namespace fs = std::filesystem;
+using store_fs::Files;
 namespace {
 
 // Bound into every value's check, so that a value from another program's file fails it.
@@ -176,11 +176,10 @@ bool HasMoved(sqlite3* db) {
 
 Scan ScanFile(const fs::path& path, const SealKey& key, bool readOnly) {
     Scan scan;
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(path, ec))) return scan;
+    if (!Files().Exists(path)) return scan;
     sqlite3* db = nullptr;
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOFOLLOW;
-    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, Files().SqliteVfs());
     if (rc != SQLITE_OK) {
         scan.verdict = Scan::Verdict::Unreadable;
         scan.error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -195,7 +194,7 @@ Scan ScanFile(const fs::path& path, const SealKey& key, bool readOnly) {
 sqlite3* OpenForWriting(const fs::path& path, std::string& error) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
-                             nullptr);
+                             Files().SqliteVfs());
     if (rc != SQLITE_OK) {
         error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         CloseDb(db);
@@ -209,7 +208,7 @@ sqlite3* OpenForWriting(const fs::path& path, std::string& error) {
         CloseDb(db);
         return nullptr;
     }
-    ::chmod(path.c_str(), 0600);
+    Files().MakeOwnerOnly(path);
     return db;
 }
 
@@ -260,11 +259,10 @@ bool Backup(sqlite3* db, const fs::path& backup, const fs::path& previous, std::
         return false;
     }
     // The backup being replaced stays as the previous generation.
-    std::error_code ec;
-    if (fs::exists(backup, ec)) fs::rename(backup, previous, ec);
-    FileResult r = ec ? FileResult::Fail(backup.string() + ": " + ec.message())
-                      : WriteFileAtomically(backup, std::span<const std::uint8_t>(image, static_cast<std::size_t>(size)),
-                                            {.permissions = 0600});
+    std::string why;
+    FileResult r = Files().Exists(backup) && !Files().Rename(backup, previous, why)
+                       ? FileResult::Fail(backup.string() + ": " + why)
+                       : Files().Write(backup, std::span<const std::uint8_t>(image, static_cast<std::size_t>(size)));
     sqlite3_free(image);
     if (!r) error = r.error;
     return r.ok;
