@@ -251,6 +251,40 @@ TEST_F(SettingsRecovery, AFolderRemovedAndTakenByAnotherInstanceIsLeftToIt) {
     EXPECT_EQ(Settings::GetInt("Gem"), 6);
 }
 
+// Byte 18 of an SQLite file is the format version needed to write it; above 2 SQLite only reads it.
+TEST_F(SettingsRecovery, AStoreSqliteWouldOnlyReadIsKeptAsideAndItsValuesGoToANewFile) {
+    for (const char version : {3, 33}) {
+        SCOPED_TRACE(int(version));
+        fs::remove_all(mDir.Path());
+        fs::create_directories(mDir.Path());
+        Session(4);
+        std::string bytes;
+        {
+            std::ifstream in(Db(), std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        ASSERT_GT(bytes.size(), 18u);
+        bytes[18] = version;
+        std::ofstream(Db(), std::ios::binary | std::ios::trunc) << bytes;
+
+        ASSERT_TRUE(Settings::Open(Db()));
+        EXPECT_EQ(Settings::GetInt("Gem"), 4);
+        Settings::SetInt("Gem", 5);
+        ASSERT_TRUE(Settings::Flush()) << Settings::SaveError();
+        Settings::ResetStatics();
+        ASSERT_TRUE(Settings::Open(Db()));
+        EXPECT_EQ(Settings::GetInt("Gem"), 5);
+        EXPECT_EQ(Settings::GetInt("StarCnt_4"), 3) << "a value only the old file held";
+        Settings::ResetStatics();
+        ASSERT_EQ(CountStartingWith("progress.db.readonly-"), 1);
+        for (const auto& e : fs::directory_iterator(mDir.Path())) {
+            if (e.path().filename().string().rfind("progress.db.readonly-", 0) != 0) continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes) << "kept as it was";
+        }
+    }
+}
+
 TEST_F(SettingsRecovery, WritingBackWhatWasReadIsNoChange) {
     Session(6);
     ASSERT_TRUE(Settings::Open(Db()));

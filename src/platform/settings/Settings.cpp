@@ -286,6 +286,27 @@ bool OwnFileAtItsName(State& s, std::string& error) {
     return true;
 }
 
+// A store SQLite will only read (its header names a later format for writing, or the file may
+// not be written) would fail every flush. Its values are read already: the file is kept aside as
+// it is and they go to a new one at the next flush. When it cannot be moved, it stays in use and
+// each flush says why it failed.
+void WriteAnewIfUnwritable(State& s) {
+    const fs::path aside = store_files::AsideName(s.path, "readonly");
+    std::string error;
+    sqlite3* fresh = nullptr;
+    if (store_files::MoveAside(s.path, aside, error)) fresh = store_db::OpenForWriting(s.path, error);
+    if (!fresh) {
+        Log::Error("Settings: " + s.path.string() + " can only be read and no new file could be made (" + error + ")");
+        return;
+    }
+    store_db::CloseDb(s.db);
+    s.db = fresh;
+    s.clearAll = true;
+    for (const auto& [k, v] : s.values) s.dirty.insert(k);
+    Log::Warning("Settings: " + s.path.string() + " can only be read; it is kept as " + aside.string() +
+                 " and its values are written to a new file");
+}
+
 template <typename T>
 std::optional<T> Lookup(std::string_view key) {
     auto& s = S();
@@ -364,7 +385,9 @@ bool Settings::Open(const fs::path& requested, std::chrono::milliseconds lockWai
         ReleaseLock(s);
         return false;
     }
-    s.db = store_db::OpenForWriting(path, error);
+    bool readOnly = false;
+    s.db = store_db::OpenForWriting(path, error, &readOnly);
+    if (s.db && readOnly) WriteAnewIfUnwritable(s);
     if (!s.db) {
         Log::Error("Settings: could not open " + path.string() + ": " + error + "; progress is kept in memory only");
         s.openFailure = OpenFailure::Unusable;

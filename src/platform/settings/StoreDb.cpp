@@ -191,7 +191,8 @@ Scan ScanFile(const fs::path& path, const SealKey& key, bool readOnly) {
     return scan;
 }
 
-sqlite3* OpenForWriting(const fs::path& path, std::string& error) {
+sqlite3* OpenForWriting(const fs::path& path, std::string& error, bool* readOnly) {
+    if (readOnly) *readOnly = false;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
                              Files().SqliteVfs());
@@ -201,6 +202,21 @@ sqlite3* OpenForWriting(const fs::path& path, std::string& error) {
         return nullptr;
     }
     sqlite3_busy_timeout(db, 2000);
+    // SQLite only reads a file it cannot write to, or one whose header names a later file format
+    // version for writing; every flush would fail. It shows once the header has been read.
+    if (!Exec(db, "SELECT count(*) FROM sqlite_master", &error)) {
+        CloseDb(db);
+        return nullptr;
+    }
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        if (readOnly) {
+            *readOnly = true;  // the caller's to replace
+            return db;
+        }
+        error = "SQLite can only read it";
+        CloseDb(db);
+        return nullptr;
+    }
     // A rollback journal keeps the file self-contained between flushes, and FULL synchronous
     // makes each committed flush durable; a killed flush is rolled back on the next open.
     if (!Exec(db, "PRAGMA journal_mode=DELETE", &error) || !Exec(db, "PRAGMA synchronous=FULL", &error) ||

@@ -34,8 +34,10 @@ struct Scan {
 // Reads every value of `path`. The main file is opened for writing so that a killed flush's
 // journal rolls back; a backup is opened read-only. Nothing else is changed.
 Scan ScanFile(const std::filesystem::path& path, const SealKey& key, bool readOnly);
-// Opens (creating) the file for flushes; nullptr with `error` on failure.
-sqlite3* OpenForWriting(const std::filesystem::path& path, std::string& error);
+// Opens (creating) the file for flushes; nullptr with `error` on failure. A file SQLite would
+// only read is a failure too, unless `readOnly` is given: it is then set, and the file is
+// returned open as it is, for the caller to replace.
+sqlite3* OpenForWriting(const std::filesystem::path& path, std::string& error, bool* readOnly = nullptr);
 void CloseDb(sqlite3*& db);
 // True when the file `db` has open is no longer the one under its name (removed or replaced).
 bool HasMoved(sqlite3* db);
