@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include <fstream>
 
 #include "platform/Log.h"
@@ -282,6 +284,35 @@ TEST_F(SettingsRecovery, AStoreSqliteWouldOnlyReadIsKeptAsideAndItsValuesGoToANe
             std::ifstream in(e.path(), std::ios::binary);
             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes) << "kept as it was";
         }
+    }
+}
+
+// Sound SQLite files whose tables would refuse the store's writes: every save would fail.
+TEST_F(SettingsRecovery, AStoreWithOtherTablesIsSetAsideAndTheBackupComesBack) {
+    const char* changes[] = {
+        "CREATE TRIGGER no BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END",
+        // The table's entry damaged in two places that still pass the integrity check.
+        "PRAGMA writable_schema=ON; UPDATE sqlite_master SET name = 'prEfs', sql = replace(sql, 'value', 'va1ue') "
+        "WHERE type = 'table'",
+    };
+    for (const char* change : changes) {
+        SCOPED_TRACE(change);
+        fs::remove_all(mDir.Path());
+        fs::create_directories(mDir.Path());
+        Session(4);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(Db().c_str(), &db), SQLITE_OK);
+        char* message = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, change, nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+        sqlite3_free(message);
+        sqlite3_close(db);
+
+        ASSERT_TRUE(Settings::Open(Db()));
+        EXPECT_EQ(Settings::GetInt("Gem"), 4);
+        EXPECT_EQ(CountStartingWith("progress.db.damaged-"), 1);
+        Settings::SetInt("Gem", 5);
+        ASSERT_TRUE(Settings::Flush()) << Settings::SaveError();
+        Settings::ResetStatics();
     }
 }
 

@@ -13,6 +13,8 @@ namespace {
 
 // Bound into every value's check, so that a value from another program's file fails it.
 constexpr std::string_view kContext = "reefspin.settings";
+// The one table's columns.
+constexpr std::string_view kColumns = "(key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL)";
 
 enum class Kind : std::uint8_t { Int = 1, Float = 2, Bool = 3, String = 4, Int64 = 5 };
 
@@ -124,13 +126,36 @@ void ReadAll(sqlite3* db, const SealKey& key, Scan& scan) {
         }
     }
     {
-        Statement table(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'");
-        if (!table.Ok() || sqlite3_step(table.Get()) != SQLITE_ROW) {
+        // The store's one table and its key index, as the store made them, or nothing yet: any
+        // other tables, triggers or columns would refuse or bend its writes.
+        Statement schema(db, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type DESC");
+        if (!schema.Ok()) {
             scan.error = sqlite3_errmsg(db);
             return;
         }
-        if (sqlite3_column_int(table.Get(), 0) == 0) {
+        std::vector<std::string> rows;
+        int rc = 0;
+        while ((rc = sqlite3_step(schema.Get())) == SQLITE_ROW) {
+            std::string row;
+            for (int c = 0; c < 4; ++c) {
+                const unsigned char* text = sqlite3_column_text(schema.Get(), c);
+                if (c > 0) row += '|';
+                if (text) row += reinterpret_cast<const char*>(text);
+            }
+            rows.push_back(std::move(row));
+        }
+        if (rc != SQLITE_DONE) {
+            scan.error = sqlite3_errmsg(db);
+            return;
+        }
+        if (rows.empty()) {
             scan.verdict = Scan::Verdict::Sound;  // a new, empty store
+            return;
+        }
+        const std::vector<std::string> expected{"table|prefs|prefs|CREATE TABLE prefs " + std::string(kColumns),
+                                                "index|sqlite_autoindex_prefs_1|prefs|"};
+        if (rows != expected) {
+            scan.error = "its tables are not those of a progress store";
             return;
         }
     }
@@ -220,7 +245,7 @@ sqlite3* OpenForWriting(const fs::path& path, std::string& error, bool* readOnly
     // A rollback journal keeps the file self-contained between flushes, and FULL synchronous
     // makes each committed flush durable; a killed flush is rolled back on the next open.
     if (!Exec(db, "PRAGMA journal_mode=DELETE", &error) || !Exec(db, "PRAGMA synchronous=FULL", &error) ||
-        !Exec(db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL)", &error)) {
+        !Exec(db, ("CREATE TABLE IF NOT EXISTS prefs " + std::string(kColumns)).c_str(), &error)) {
         CloseDb(db);
         return nullptr;
     }
