@@ -52,7 +52,10 @@ for target in "$build"/fuzz_*; do
         -max_len="$maxlen" -timeout=10 -print_final_stats=1 "$work" "$seeds" ) >"$log" 2>&1
     rc=$?
     seconds=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN {printf "%.1f", b - a}')
-    execs=$(cat "$run"/*.log | grep 'stat::number_of_executed_units' | awk '{s+=$2} END {print s+0}')
+    # With -jobs each job has a log of its own, and the main log repeats their figures.
+    logs=("$run"/fuzz-*.log)
+    [ -e "${logs[0]}" ] || logs=("$log")
+    execs=$(cat "${logs[@]}" | grep 'stat::number_of_executed_units' | awk '{s+=$2} END {print s+0}')
     speed=$(awk -v n="$execs" -v s="$seconds" 'BEGIN {printf "%d", (s > 0 ? n / s : 0)}')
     findings=$(ls "$run" | grep -c -E '^(crash|leak|timeout|oom)-')
     for found in $(ls "$run" | grep -E '^(crash|leak|timeout|oom)-'); do
