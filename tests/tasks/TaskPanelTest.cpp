@@ -68,7 +68,7 @@ protected:
         ui = TaskMenuUi::Build(canvas, RectLayout::At({0, 1}, {0, 1}, {20, -20}, {160, 80}));
     }
     static std::string Code(int a, int b) {
-        char s[7];
+        char s[32];  // room for any int the compiler can imagine; the codes are six digits
         std::snprintf(s, sizeof s, "%d%d%d%d%d%d", a / 100, b / 100, a / 10 % 10, b / 10 % 10, a % 10, b % 10);
         return s;
     }

@@ -58,11 +58,18 @@ class Xvfb:
 class Game:
     """The game in a window under Xvfb, with a fresh data folder."""
 
-    def __init__(self, build, display, args, script=None):
+    def __init__(self, build, display, args, script=None, command="play", progress=None):
         self.data = tempfile.mkdtemp(prefix="reefspin-measure-")
         env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
         env.pop("SDL_VIDEODRIVER", None)
-        cmd = [os.path.join(build, "reefspin"), "--data-dir", self.data, "play", *args]
+        exe = os.path.join(build, "reefspin")
+        if progress:
+            path = os.path.join(self.data, "progress.json")
+            with open(path, "w") as f:
+                json.dump(progress, f)
+            subprocess.run([exe, "--data-dir", self.data, "progress", "import", path], check=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        cmd = [exe, "--data-dir", self.data, command, *args]
         if script:
             path = os.path.join(self.data, "measure.script")
             with open(path, "w") as f:
@@ -101,21 +108,31 @@ def shots_script(seconds, lead):
     return "\n".join(lines) + "\n"
 
 
+# Saved progress of a player who has won level 1 (for `reefspin progress import`).
+LEVEL_ONE_WON = {"format": "reefspin-progress", "version": 1, "curLevel": 2, "curPassedLevel": 1, "gems": 0,
+                 "levels": [{"level": 1, "stars": 2, "score": 1000}], "items": [], "serialNumber": "", "tasks": [],
+                 "taskEvents": {"laserUses": 0}}
+
+
 def measure_screens(build, display, seconds, repeats):
     """Processor share (median of `repeats` runs) and peak memory of each screen that sits idle,
     and of a level in play. The result screen is measured once its win effects are over: the bot
-    shoots, the script waits on the result."""
+    shoots, the script waits on the result. The level map is a player's who won level 1 (Start
+    leads there); the map editor sits on level 1's map."""
     screens = {
-        "start menu (idle)": (["--frames", "0"], None, 4.0),
-        "level 1 waiting for the shot": (["--level", "1"], None, 5.0),
-        "level 1, a shot every second": (["--level", "1"], shots_script(seconds, 3), 3.5),
-        "result screen after the bot's win": (["--level", "1", "--seed", "1"], "bot 300\nwait 600\n", 40.0),
+        "start menu (idle)": ("play", ["--frames", "0"], None, 4.0, None),
+        "level map (idle)": ("play", ["--scene", "Menu"], "wait 1\nclick StartBtn\nwait 600\n", 5.0, LEVEL_ONE_WON),
+        "level 1 waiting for the shot": ("play", ["--level", "1"], None, 5.0, None),
+        "level 1, a shot every second": ("play", ["--level", "1"], shots_script(seconds, 3), 3.5, None),
+        "result screen after the bot's win": ("play", ["--level", "1", "--seed", "1"], "bot 300\nwait 600\n", 40.0,
+                                              None),
+        "map editor (idle, level 1's map)": ("editor", ["--level", "1"], None, 4.0, None),
     }
     out = {}
-    for name, (args, script, warmup) in screens.items():
+    for name, (command, args, script, warmup, progress) in screens.items():
         shares, peaks = [], []
         for _ in range(repeats):
-            g = Game(build, display, args, script)
+            g = Game(build, display, args, script, command, progress)
             try:
                 share, peak = cpu_share(g.proc, warmup, seconds)
             finally:
@@ -251,9 +268,11 @@ def measure_headless(build, repeats=3):
 
 
 def run_bench(build, name, pattern):
+    """Processor time per iteration in µs of each benchmark of `name` matching `pattern`, with its
+    label and counters; None when the benchmark program is not built."""
     exe = os.path.join(build, "bench", name)
     if not os.path.exists(exe):
-        return {}
+        return None
     r = subprocess.run([exe, f"--benchmark_filter={pattern}", "--benchmark_format=json",
                         "--benchmark_min_time=0.5"], capture_output=True, text=True)
     try:
@@ -261,7 +280,38 @@ def run_bench(build, name, pattern):
     except json.JSONDecodeError:
         return {}
     unit = {"ns": 1e-3, "us": 1.0, "ms": 1e3}
-    return {b["name"]: b["cpu_time"] * unit.get(b["time_unit"], 1.0) for b in data.get("benchmarks", [])}
+    skip = {"name", "run_name", "run_type", "family_index", "per_family_instance_index", "repetitions",
+            "repetition_index", "threads", "iterations", "real_time", "cpu_time", "time_unit", "label",
+            "aggregate_name", "aggregate_unit", "error_occurred", "error_message"}
+    out = {}
+    for b in data.get("benchmarks", []):
+        if b.get("error_occurred"):
+            continue
+        counters = {k: v for k, v in b.items() if k not in skip and isinstance(v, (int, float))}
+        out[b["name"]] = (b["cpu_time"] * unit.get(b["time_unit"], 1.0), b.get("label", ""), counters)
+    return out
+
+
+# The benchmarks the figures come from: program, filter, and each figure's target by name.
+BENCHES = [
+    ("bench_play", "BM_Frame", lambda name: "≤ 0.25 ms"),
+    ("bench_physics", "BM_FixedStep", lambda name: "≤ 0.25 ms"),  # a step is part of a frame
+    ("bench_render", ".*", lambda name: "≤ 2 ms" if name.startswith("RenderBoard") else ""),
+]
+
+
+def print_benches(build):
+    for program, pattern, target in BENCHES:
+        found = run_bench(build, program, pattern)
+        if found is None:
+            row(f"bench: {program}", "not built", "", unit="")
+            continue
+        for name, (us, label, counters) in found.items():
+            title = f"bench: {name}" + (f" ({label})" if label else "")
+            row(title, f"{us / 1000:.3f} ms", target(name))
+            extra = {k: v for k, v in counters.items() if k.endswith("_MB")}
+            if extra:
+                print("    " + ", ".join(f"{k} {v:.1f}" for k, v in extra.items()))
 
 
 def row(name, ours, target, peer="", unit=""):
@@ -298,8 +348,8 @@ def main():
                     continue
                 ratio = f" ({share / ref[0]:.2f}×)" if ref[0] else ""
                 row(f"cpu: {name}", f"{share * 100:.1f}%{ratio}", target, f"{ref[0] * 100:.1f}%" if ref[0] else "")
-                row(f"memory: {name}", mem, "≤ 50 MB" if "menu" in name else "≤ 60 MB",
-                    ref[1] if ref[1] else "", " MB")
+                mem_target = "≤ 50 MB" if "menu" in name else "" if "editor" in name else "≤ 60 MB"
+                row(f"memory: {name}", mem, mem_target, ref[1] if ref[1] else "", " MB")
         if want("firstframe"):
             row("first frame (whole 1-frame run, median of 10)", measure_first_frame(a.build, x.display), "≤ 300 ms",
                 unit=" ms")
@@ -317,12 +367,7 @@ def main():
         for name, speed in measure_headless(a.build).items():
             row(f"headless: {name}", f"{speed:.0f}×", "≥ 1000×" if "aims" in name else "≥ 500×")
     if want("bench"):
-        play = run_bench(a.build, "bench_play", "BM_FrameFullClusterWithFlight")
-        for k, v in play.items():
-            row(f"bench: {k}", f"{v / 1000:.3f} ms", "≤ 0.25 ms")
-        render = run_bench(a.build, "bench_render", ".*")
-        for k, v in render.items():
-            row(f"bench: {k}", f"{v / 1000:.3f} ms", "≤ 2 ms" if "1400" in k or "Sprites" in k else "")
+        print_benches(a.build)
 
 
 if __name__ == "__main__":
