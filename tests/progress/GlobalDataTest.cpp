@@ -242,7 +242,7 @@ TEST(SerialNumber, GeneratedCodesPassTheCheck) {
 TEST(SerialNumber, CheckCases) {
     // A is read from places 1, 3, 5 and B from places 2, 4, 6.
     auto make = [](int a, int b) {
-        char s[7];
+        char s[32];  // room for any int the compiler can imagine; the codes are six digits
         std::snprintf(s, sizeof s, "%d%d%d%d%d%d", a / 100, b / 100, a / 10 % 10, b / 10 % 10, a % 10, b % 10);
         return std::string(s);
     };
