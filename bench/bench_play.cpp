@@ -77,9 +77,10 @@ void OpenLevel(int level) {
     World::OpenSceneNow("Game");
 }
 
-void BM_FrameFullClusterWithFlight(benchmark::State& state) {
+// Level 2 with its walls moved out of reach: a 20-layer cluster is far wider than the
+// phone's field.
+GS_Game& OpenWideLevel() {
     OpenLevel(2);
-    // A 20-layer cluster is far wider than the phone's field: move the walls out of its reach.
     for (int i = 0; i < 10 && !(Walls::mInstance && Walls::mInstance->Placed()); ++i) FrameLoop::RunFrames(1);
     Walls& w = *Walls::mInstance;
     w.m_LeftWall->SetPosition({-40, 0, 0});
@@ -87,7 +88,11 @@ void BM_FrameFullClusterWithFlight(benchmark::State& state) {
     w.m_TopWall->SetPosition({0, 40, 0});
     w.m_BottomWall->SetPosition({0, -40, 0});
     for (int i = 0; i < 200 && !(GS_Game::mInstance && GS_Game::mInstance->mMap); ++i) FrameLoop::RunFrames(1);
-    GS_Game& game = *GS_Game::mInstance;
+    return *GS_Game::mInstance;
+}
+
+void BM_FrameFullClusterWithFlight(benchmark::State& state) {
+    GS_Game& game = OpenWideLevel();
     SceneObject* centre = game.mMap->GetCenter();
     RigidBody* body = centre ? centre->Get<RigidBody>() : nullptr;
     for (auto _ : state) {
@@ -109,15 +114,7 @@ BENCHMARK(BM_FrameFullClusterWithFlight)->Unit(benchmark::kMicrosecond);
 // to fall, while the cluster turns and a ball flies. Between timed frames the fallen balls go
 // back to their pool and the board is filled again, so that every timed frame starts alike.
 void BM_FrameRightAfterBurst(benchmark::State& state) {
-    OpenLevel(2);
-    for (int i = 0; i < 10 && !(Walls::mInstance && Walls::mInstance->Placed()); ++i) FrameLoop::RunFrames(1);
-    Walls& w = *Walls::mInstance;
-    w.m_LeftWall->SetPosition({-40, 0, 0});
-    w.m_RightWall->SetPosition({40, 0, 0});
-    w.m_TopWall->SetPosition({0, 40, 0});
-    w.m_BottomWall->SetPosition({0, -40, 0});
-    for (int i = 0; i < 200 && !(GS_Game::mInstance && GS_Game::mInstance->mMap); ++i) FrameLoop::RunFrames(1);
-    GS_Game& game = *GS_Game::mInstance;
+    GS_Game& game = OpenWideLevel();
     GameMap& map = *game.mMap;
     const MapSnapshot full = map.CreateSnapshot();
     SceneObject* centre = map.GetCenter();
