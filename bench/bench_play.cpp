@@ -91,18 +91,23 @@ GS_Game& OpenWideLevel() {
     return *GS_Game::mInstance;
 }
 
+// Every timed frame has the cluster turning and a ball crossing the field.
+void KeepTurningWithABallInFlight(GS_Game& game, RigidBody* body) {
+    if (!game.CurrentFlyBall()) {
+        SceneObject* obj = GS_Game::CreateAFlyBallObj(EBallType::Color, EColorType::Red, {-30, 25, 0}, "FlyBall");
+        FlyBall* fly = obj->Get<FlyBall>();
+        fly->StartFly(obj->Position(), obj->Position() + Vec3{1, 0.01f, 0}, &game);
+        game.mFlyBall = obj->Ref();
+    }
+    if (body) body->SetAngularVelocityZ(1.0f);
+}
+
 void BM_FrameFullClusterWithFlight(benchmark::State& state) {
     GS_Game& game = OpenWideLevel();
     SceneObject* centre = game.mMap->GetCenter();
     RigidBody* body = centre ? centre->Get<RigidBody>() : nullptr;
     for (auto _ : state) {
-        if (!game.CurrentFlyBall()) {
-            SceneObject* obj = GS_Game::CreateAFlyBallObj(EBallType::Color, EColorType::Red, {-30, 25, 0}, "FlyBall");
-            FlyBall* fly = obj->Get<FlyBall>();
-            fly->StartFly(obj->Position(), obj->Position() + Vec3{1, 0.01f, 0}, &game);
-            game.mFlyBall = obj->Ref();
-        }
-        if (body) body->SetAngularVelocityZ(1.0f);
+        KeepTurningWithABallInFlight(game, body);
         FrameLoop::RunFrames(1);
     }
     state.counters["balls"] = game.mMap->GetBallCount();
@@ -137,13 +142,7 @@ void BM_FrameRightAfterBurst(benchmark::State& state) {
                 }
         burst += gone;
         phase = (phase + 1) % 6;
-        if (!game.CurrentFlyBall()) {
-            SceneObject* obj = GS_Game::CreateAFlyBallObj(EBallType::Color, EColorType::Red, {-30, 25, 0}, "FlyBall");
-            FlyBall* fly = obj->Get<FlyBall>();
-            fly->StartFly(obj->Position(), obj->Position() + Vec3{1, 0.01f, 0}, &game);
-            game.mFlyBall = obj->Ref();
-        }
-        if (body) body->SetAngularVelocityZ(1.0f);
+        KeepTurningWithABallInFlight(game, body);
         state.ResumeTiming();
         FrameLoop::RunFrames(1);
     }
