@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "../../tools/artgen/Names.h"
+#include "support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 using rs::art::AllAssets;
@@ -235,7 +236,7 @@ TEST_F(ArtAssets, GeneratorIsDeterministic) {
     if (!bin) GTEST_SKIP() << "REEFSPIN_BIN is not set";
     fs::path gen = fs::path(bin).parent_path() / "reefspin_artgen";
     if (!fs::exists(gen)) GTEST_SKIP() << "no generator next to " << bin;
-    fs::path out = fs::temp_directory_path() / ("reefspin_art_" + std::to_string(::getpid()));
+    fs::path out = rs::test::MakeScratchFolder("reefspin_art_");
     const std::vector<std::string> names{"Balls/Red", "Balls/Changing_Pink_3", "Effects/Compliment_2", "Sounds/Win",
                                          "Sounds/BallHit4"};
     std::string cmd;

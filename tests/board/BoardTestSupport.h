@@ -23,6 +23,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "world/FreshWorld.h"
+#include "support/ScratchDir.h"
 
 namespace rs::test {
 
@@ -84,8 +85,10 @@ inline void WritePng(const std::filesystem::path& file, int w, int h) {
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
 }
 
+// One scratch folder for the whole test program, removed when it ends.
 inline std::filesystem::path FixtureRoot() {
-    return std::filesystem::temp_directory_path() / ("reefspin_board_" + std::to_string(::getpid()));
+    static const rs::test::ScratchDir root("reefspin_board_");
+    return root.Path();
 }
 
 // The asset folder of the tests: Balls/Rand is `ballPx` wide; every ball look has a picture.

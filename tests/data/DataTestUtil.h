@@ -14,15 +14,14 @@
 
 #include "data/BinaryWriter.h"
 #include "platform/crypto/FileDes.h"
+#include "support/ScratchDir.h"
 
 namespace rs::test {
 
 class TempDir {
 public:
     TempDir() {
-        std::random_device rd;
-        mPath = std::filesystem::temp_directory_path() / ("reefspin-data-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(mPath);
+        mPath = rs::test::MakeScratchFolder("reefspin-data-");
     }
     ~TempDir() {
         std::error_code ec;

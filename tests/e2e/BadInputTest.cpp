@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "ProgramRunner.h"
+#include "support/ScratchDir.h"
 
 namespace e2e {
 namespace {
@@ -20,8 +21,7 @@ public:
     // Progress to keep, made once for the suite: level 1 won.
     static void SetUpTestSuite() {
         if (!std::getenv("REEFSPIN_BIN")) return;
-        Seed() = fs::temp_directory_path() / ("reefspin-badinput-seed-" + std::to_string(getpid()));
-        fs::remove_all(Seed());
+        Seed() = rs::test::MakeScratchFolder("reefspin-badinput-seed-");
         Result r = RunProgram({"--data-dir", Seed().string(), "sim", "--level", "1", "--bot", "greedy"});
         ASSERT_EQ(r.status, 0) << r.out;
     }

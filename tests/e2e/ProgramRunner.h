@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Png.h"
+#include "support/ScratchDir.h"
 
 namespace e2e {
 
@@ -90,9 +91,8 @@ class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("REEFSPIN_BIN")) GTEST_SKIP() << "REEFSPIN_BIN is not set";
-        dir = fs::temp_directory_path() / ("reefspin-e2e-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
+        dir = rs::test::MakeScratchFolder(std::string("reefspin-e2e-") +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-");
     }
     void TearDown() override {
         std::error_code ec;

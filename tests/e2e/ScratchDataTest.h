@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/settings/Settings.h"
+#include "support/ScratchDir.h"
 
 namespace e2e {
 
@@ -23,9 +24,7 @@ protected:
 
     void SetUp() override {
         if (!std::getenv("REEFSPIN_BIN")) GTEST_SKIP() << "REEFSPIN_BIN is not set";
-        dir = std::filesystem::temp_directory_path() /
-              (mPrefix + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
+        dir = rs::test::MakeScratchFolder(mPrefix + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-");
         std::filesystem::create_directories(dir / "data");
         rs::Settings::ResetStatics();
     }

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "e2e/ProgramRunner.h"
+#include "support/ScratchDir.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ protected:
     static void SetUpTestSuite() {
         const char* build = std::getenv("REEFSPIN_BUILD");
         ASSERT_NE(build, nullptr);
-        prefix = fs::temp_directory_path() / ("reefspin-install-" + std::to_string(getpid()));
-        fs::remove_all(prefix);
+        prefix = rs::test::MakeScratchFolder("reefspin-install-");
         const auto r = e2e::RunCommand({Which("cmake").string(), "--install", build, "--prefix", prefix.string()});
         ASSERT_EQ(r.status, 0) << r.out;
     }

@@ -12,6 +12,7 @@
 #include "progress/GameConst.h"
 #include "progress/ItemMgr.h"
 #include "scenarios/ScenarioFixture.h"
+#include "support/ScratchDir.h"
 
 namespace rs::test {
 namespace {
@@ -198,8 +199,8 @@ TEST(SimCommand, GreedyBotWinsLevelOne) {
     ASSERT_TRUE(bin && assets && src);
     namespace fs = std::filesystem;
     // The shipped level 1 when the build has it; the fixture level otherwise.
-    fs::path dir = fs::temp_directory_path() / "rs-simcmd";
-    fs::remove_all(dir);
+    const rs::test::ScratchDir scratch("rs-simcmd-");
+    const fs::path dir = scratch / "assets";
     fs::copy(assets, dir, fs::copy_options::recursive);
     fs::create_directories(dir / "Balls");
     fs::create_directories(dir / "RingMaps");

@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "world/SimRunner.h"
 #include "world/FreshWorld.h"
+#include "support/ScratchDir.h"
 
 namespace rs::test {
 namespace {
@@ -28,11 +29,8 @@ protected:
         const char* assets = std::getenv("REEFSPIN_ASSETS");
         ASSERT_NE(assets, nullptr) << "REEFSPIN_ASSETS is not set";
         if (!fs::exists(fs::path(assets) / "RingMaps" / "1.txt")) GTEST_SKIP() << "no shipped levels in " << assets;
-        mData = fs::temp_directory_path() /
-                ("rs-bot-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 std::to_string(GetParam().level) + "-" + std::to_string(GetParam().seed));
-        fs::remove_all(mData);
-        fs::create_directories(mData);
+        mData = rs::test::MakeScratchFolder("rs-bot-" + std::to_string(GetParam().level) + "-" +
+                                            std::to_string(GetParam().seed) + "-");
         Paths::SetAssetDir(assets);
         Paths::SetDataDir(mData);
     }

@@ -27,6 +27,7 @@
 #include "play/sim/PlayStatus.h"
 #include "progress/GlobalData.h"
 #include "world/FreshWorld.h"
+#include "support/ScratchDir.h"
 
 namespace rs::test {
 
@@ -53,10 +54,8 @@ protected:
     void SetUp() override {
         const char* assets = std::getenv("REEFSPIN_ASSETS");
         ASSERT_NE(assets, nullptr) << "REEFSPIN_ASSETS is not set";
-        mRoot = fs::temp_directory_path() /
-                ("rs-scenario-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(mRoot);
+        mRoot = rs::test::MakeScratchFolder(std::string("rs-scenario-") +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-");
         fs::create_directories(mRoot / "assets" / "RingMaps");
         fs::create_directories(mRoot / "assets" / "Balls");
         fs::create_directories(mRoot / "data");

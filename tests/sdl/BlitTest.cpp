@@ -17,6 +17,7 @@
 #include "platform/render/DrawCommand.h"
 #include "platform/sdl/SdlBlit.h"
 #include "platform/sdl/SdlRenderBackend.h"
+#include "support/ScratchDir.h"
 
 namespace rs::test {
 namespace {
@@ -237,8 +238,7 @@ struct SdlDrawn {
 };
 
 TEST(SoftwareDrawing, CopiesDrawnDirectlyMatchSdlsDrawing) {
-    const auto dir = std::filesystem::temp_directory_path() / ("reefspin-blit-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const auto dir = rs::test::MakeScratchFolder("reefspin-blit-");
     auto fast = sdl::SdlRenderBackend::CreateSoftware(160, 120);
     SdlDrawn reference;
     ASSERT_TRUE(fast && reference.renderer);

@@ -15,6 +15,7 @@
 
 #include "platform/render/DrawCommand.h"
 #include "platform/sdl/SdlRenderBackend.h"
+#include "support/ScratchDir.h"
 
 namespace rs::test {
 namespace {
@@ -43,8 +44,7 @@ TEST(DamageTracking, DrawsTheSamePixelsAsWholeFrames) {
     auto whole = sdl::SdlRenderBackend::CreateSoftware(240, 180);
     ASSERT_TRUE(tracked && whole);
     tracked->SetDamageTracking(true);
-    const auto dir = std::filesystem::temp_directory_path() / ("reefspin-damage-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const auto dir = rs::test::MakeScratchFolder("reefspin-damage-");
 
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> u(0, 1);

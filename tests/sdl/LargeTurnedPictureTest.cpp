@@ -17,6 +17,7 @@
 #include "platform/render/DrawCommand.h"
 #include "platform/resources/Resources.h"
 #include "platform/sdl/SdlRenderBackend.h"
+#include "support/ScratchDir.h"
 
 namespace rs::test {
 namespace {
@@ -96,8 +97,7 @@ class LargeTurnedPicture : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!Resources::Locate("UI/Logo", {".png"})) GTEST_SKIP() << "no asset folder";
-        dir = std::filesystem::temp_directory_path() / ("reefspin-turned-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
+        dir = rs::test::MakeScratchFolder("reefspin-turned-");
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 

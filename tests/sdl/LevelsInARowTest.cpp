@@ -27,6 +27,7 @@
 #include "play/sim/PlayStatus.h"
 #include "progress/GlobalData.h"
 #include "world/FreshWorld.h"
+#include "support/ScratchDir.h"
 
 namespace rs::test {
 namespace {
@@ -48,8 +49,7 @@ class LevelsInARow : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("REEFSPIN_ASSETS")) GTEST_SKIP() << "no asset folder";
-        data = std::filesystem::temp_directory_path() / ("reefspin-levels-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(data);
+        data = rs::test::MakeScratchFolder("reefspin-levels-");
         FreshWorld();
         Paths::SetDataDir(data);
         backend = sdl::SdlRenderBackend::CreateSoftware(270, 480);

@@ -1,19 +1,31 @@
 #pragma once
-// A fresh folder under the system's temporary folder for one test, removed afterwards.
+// Fresh folders under the system's temporary folder for tests. Names are made by mkdtemp, so no
+// other user of a shared /tmp can guess one and put a file or link there first.
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace rs::test {
 
+// A new, empty folder named `prefix` plus six random characters; the caller removes it.
+// A '/' in the prefix (a parameterised test's name) becomes '-'.
+inline std::filesystem::path MakeScratchFolder(std::string_view prefix = "reefspin-test-") {
+    std::string name(prefix);
+    for (char& c : name)
+        if (c == '/') c = '-';
+    std::string pattern = (std::filesystem::temp_directory_path() / (name + "XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder " + pattern);
+    return pattern;
+}
+
+// A scratch folder removed when the object goes.
 class ScratchDir {
 public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "reefspin-test-XXXXXX").string();
-        if (char* made = ::mkdtemp(pattern.data())) mPath = made;
-    }
+    explicit ScratchDir(std::string_view prefix = "reefspin-test-") : mPath(MakeScratchFolder(prefix)) {}
     ~ScratchDir() {
         std::error_code ec;
         if (!mPath.empty()) std::filesystem::remove_all(mPath, ec);
