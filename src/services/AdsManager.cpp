@@ -33,7 +33,9 @@ std::string ShowFirstServiceFirst(AdKind kind, const AdEndHandler& onEnd) {
 }  // namespace
 
 void AdsManager::LoadAd() {
-    Log::Error("Load Ads");
+    // A plain progress line: loading adverts is the normal start, whether a service is installed
+    // or none is (adverts off), and nothing has failed yet. A service that cannot load says so itself.
+    Log::Info("Load Ads");
     AdServices::First().Load();
 }
 

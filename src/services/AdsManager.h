@@ -32,7 +32,7 @@ public:
     static inline std::string sLastInterstitialService;
     static inline std::string sLastRewardedService;
 
-    // Logs "Load Ads" and lets the first service load its adverts.
+    // Logs the plain line "Load Ads" and lets the first service load its adverts.
     static void LoadAd();
     static void ShowBanner();
     static void HideBanner();

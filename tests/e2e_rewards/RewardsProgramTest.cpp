@@ -1,7 +1,7 @@
 // The rewards in the real program (SDL offscreen), each run from a data folder of its own: the
 // daily reward claimed from the level map and kept over a restart, a spin bought in the shop and
-// the note one gem short, the daily award dialog taken, the offline wheel on the start menu, and
-// the pictures of each panel.
+// the note one gem short, the daily award dialog taken and the task menu opened after it, the
+// offline wheel on the start menu, and the pictures of each panel.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -174,6 +174,20 @@ TEST_F(RewardsProgram, TheDailyAwardIsTakenInItsDialogSpinsThenLasers) {
     EXPECT_EQ(Saved([] { return rs::Settings::GetInt("LastAwardDayNumber"); }), 1);
     EXPECT_EQ(Saved([] { return rs::Settings::GetInt("LastAwardLasersOwed", -1); }), 0);
     for (const char* shot : {"award", "award-spins", "award-lasers"}) EXPECT_GT(Colours(Picture(shot)), 150u) << shot;
+}
+
+TEST_F(RewardsProgram, TheTaskMenuWaitsForTheAwardDialogAndOpensOverTheMapWhenItCloses) {
+    SeedPlayer(0, false, true);
+    const Result r = Play(std::string(kToMap) + "wait 2.5\n" + Shot("award-up") + "expect Menu/Level\n" +
+                          "click AwardCloseBtn\nwait 0.3\n" + Shot("tasks") + "expect Menu/Level\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto s = Statuses(r.out);
+    ASSERT_GE(s.size(), 3u) << r.out;
+    EXPECT_TRUE(HasPanel(s[1], "PanelAward")) << s[1];
+    EXPECT_FALSE(HasPanel(s[1], "TaskMenu")) << s[1];
+    EXPECT_FALSE(HasPanel(s[2], "PanelAward")) << s[2];
+    EXPECT_TRUE(HasPanel(s[2], "TaskMenu")) << s[2];
+    for (const char* shot : {"award-up", "tasks"}) EXPECT_GT(Colours(Picture(shot)), 150u) << shot;
 }
 
 TEST_F(RewardsProgram, TheWheelOnTheStartMenuCountsTheTimeAwayAndPaysItsPrizes) {

@@ -49,11 +49,21 @@ protected:
     std::shared_ptr<FakeAdService> first, second;
 };
 
-TEST_F(AdsPolicyTest, LoadAdLogsAnErrorLineAndLoadsTheFirstService) {
+TEST_F(AdsPolicyTest, LoadAdLogsAPlainLineAndLoadsTheFirstService) {
     LogCapture log;
     AdsManager::LoadAd();
-    EXPECT_TRUE(log.Contains("Load Ads", LogLevel::Error));
+    EXPECT_TRUE(log.Contains("Load Ads", LogLevel::Info));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
     EXPECT_EQ(*journal, Journal{"first.load"});
+}
+
+TEST_F(AdsPolicyTest, LoadAdWithNoServiceInstalledIsNoError) {
+    AdServices::Set(nullptr, nullptr);
+    LogCapture log;
+    AdsManager::LoadAd();
+    EXPECT_TRUE(log.Contains("Load Ads", LogLevel::Info));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
 TEST_F(AdsPolicyTest, InterstitialNeedsTheLevelsPassedAndTheTimeSinceStart) {

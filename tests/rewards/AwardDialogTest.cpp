@@ -1,5 +1,5 @@
 // The daily award dialog, headless: take and the two popups, the task menu's call 2 s after it
-// shows, a quit between take and close, Escape; what the level pages open when both rewards are
+// shows and never while it is up, a quit between take and close, Escape; what the level pages open when both rewards are
 // due; the level page's gem count following every change.
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ protected:
     int spins = 0, lasers = 0;
 };
 
-TEST_F(AwardDialogTest, TakePaysTheSpinsClosingThePopupTheLasersAndTheTaskMenuIsCalledAfterTwoSeconds) {
+TEST_F(AwardDialogTest, TakePaysTheSpinsClosingThePopupTheLasersAndTheTaskMenuWaitsForTheDialog) {
     auto tasks = Listen("PopupTaskMenu");
     AwardMgr* award = AwardMgr::Open();
     ASSERT_NE(award, nullptr);
@@ -77,11 +77,10 @@ TEST_F(AwardDialogTest, TakePaysTheSpinsClosingThePopupTheLasersAndTheTaskMenuIs
     EXPECT_FALSE(Shown("Checkmark"));
     EXPECT_EQ(award->m_SpinCount->text, "x1");
     EXPECT_EQ(award->m_tomorrowLaserCount->text, "x2");
-    RunFor(1.9f);
+    // The task menu would open beneath the dialog: its call waits while the dialog is up.
+    RunFor(2.5f);
     EXPECT_EQ(tasks->count, 0);
-    RunFor(0.2f);
-    EXPECT_EQ(tasks->count, 1);
-    EXPECT_EQ(std::any_cast<std::string>(tasks->last), "");
+    EXPECT_TRUE(award->TaskMenuWaiting());
 
     Btn("TakeAwardBtn").Click();
     EXPECT_EQ(Spins(), spins + 1);
@@ -96,8 +95,13 @@ TEST_F(AwardDialogTest, TakePaysTheSpinsClosingThePopupTheLasersAndTheTaskMenuIs
     EXPECT_FALSE(award->PopupShown());
     EXPECT_TRUE(Shown("Checkmark"));
     EXPECT_EQ(Lasers(), lasers + 1);
+    EXPECT_EQ(tasks->count, 0);
     PressEscape();
     EXPECT_FALSE(Open(AwardMgr::kName));
+    EXPECT_EQ(tasks->count, 1);  // as the dialog closed
+    EXPECT_EQ(std::any_cast<std::string>(tasks->last), "");
+    RunFor(2.5f);
+    EXPECT_EQ(tasks->count, 1);
 
     // Shown again the same day: taken, no call to the task menu, nothing more paid.
     AwardMgr::Open();
@@ -109,6 +113,20 @@ TEST_F(AwardDialogTest, TakePaysTheSpinsClosingThePopupTheLasersAndTheTaskMenuIs
     EXPECT_FALSE(Open(AwardMgr::kName));
     EXPECT_EQ(Spins(), spins + 1);
     EXPECT_EQ(Lasers(), lasers + 1);
+}
+
+TEST_F(AwardDialogTest, ADialogClosedAtOnceStillCallsTheTaskMenuTwoSecondsAfterItShowed) {
+    auto tasks = Listen("PopupTaskMenu");
+    AwardMgr::Open();
+    RunFor(0.5f);
+    Btn("AwardCloseBtn").Click();
+    EXPECT_FALSE(Open(AwardMgr::kName));
+    RunFor(1.4f);
+    EXPECT_EQ(tasks->count, 0);
+    RunFor(0.2f);
+    EXPECT_EQ(tasks->count, 1);
+    RunFor(3.0f);
+    EXPECT_EQ(tasks->count, 1);
 }
 
 TEST_F(AwardDialogTest, AQuitBetweenTakeAndCloseLosesNothing) {

@@ -7,6 +7,7 @@
 #include "events/EventMgr.h"
 #include "menus/GUIManager.h"
 #include "menus/RewardLooks.h"
+#include "platform/loop/Time.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
@@ -154,13 +155,9 @@ void AwardMgr::OnShow() {
     const bool due = mStreak.Due();
     if (m_TakeAwardBtn) m_TakeAwardBtn->Object().SetActive(due);
     if (m_checkmark) m_checkmark->SetActive(!due);
-    if (due) {
-        auto popupTasks = []() -> Routine {
-            co_await WaitSeconds(kTaskMenuDelay);
-            EventMgr::FireEvent("PopupTaskMenu", std::string());
-        };
-        StartRoutine(Object(), popupTasks());
-    } else if (mStreak.LasersOwed() > 0) {
+    mTaskMenuOwed = due;
+    mShownAt = Time::GameTime();
+    if (!due && mStreak.LasersOwed() > 0) {
         // The game ended between the spins and the lasers: the lasers now.
         const int owed = mStreak.LasersOwed();
         if (mStreak.PayLasers()) AwardItem(ItemMgr::LaserItemID, owed);
@@ -207,6 +204,24 @@ void AwardMgr::OnClickClose() {
     mRecord = true;
     if (m_AwardDialog) m_AwardDialog->SetActive(false);
     Object().SetActive(false);
+    CallTaskMenuAfterClose();
+}
+
+void AwardMgr::CallTaskMenuAfterClose() {
+    if (!mTaskMenuOwed) return;
+    mTaskMenuOwed = false;
+    const double left = static_cast<double>(kTaskMenuDelay) - (Time::GameTime() - mShownAt);
+    if (left <= 0) {
+        EventMgr::FireEvent("PopupTaskMenu", std::string());
+        return;
+    }
+    // Closed within the first seconds: the call keeps its time. Not on the dialog's own object,
+    // which is hidden now; only a shown task button hears it.
+    auto later = [](float seconds) -> Routine {
+        co_await WaitSeconds(seconds);
+        EventMgr::FireEvent("PopupTaskMenu", std::string());
+    };
+    StartRoutine(later(static_cast<float>(left)));
 }
 
 bool AwardMgr::PopupShown() const { return m_AwardDialog && m_AwardDialog->ActiveSelf(); }

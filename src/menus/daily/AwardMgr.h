@@ -4,7 +4,9 @@
 // and the item popup that shows what was paid. Take pays the spins and opens the spin popup;
 // closing it pays the lasers and opens the laser popup. Each step is paid and saved whole by
 // AwardStreak, so a quit between them loses nothing: lasers still owed are paid the next time
-// the dialog shows. When an award is due, "PopupTaskMenu" fires 2 s after the dialog shows.
+// the dialog shows. When an award is due, "PopupTaskMenu" opens the task menu 2 s after the
+// dialog shows, but not under it: while the dialog is up the call waits, and it is made as the
+// dialog closes (the task menu lives on the level page, beneath the dialog's layer).
 // Built by GUIManager on first request under kName.
 #include <string_view>
 #include <vector>
@@ -63,12 +65,17 @@ public:
     // Closes the dialog; lasers still owed are paid first.
     void OnClickClose();
     bool PopupShown() const;
+    // The task menu's call is waiting for the dialog to close.
+    bool TaskMenuWaiting() const { return mTaskMenuOwed; }
     const AwardStreak& Streak() const { return mStreak; }
 
 private:
+    void CallTaskMenuAfterClose();
     void AwardItem(int itemID, int count);
     void ShowDays();
     AwardStreak mStreak;
+    bool mTaskMenuOwed = false;
+    double mShownAt = 0;  // game time the dialog showed
 };
 
 }  // namespace rs

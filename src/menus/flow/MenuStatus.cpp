@@ -13,6 +13,7 @@
 #include "menus/start/Menu_Start.h"
 #include "menus/start/RateMgr.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
 #include "platform/ui/MessagePopup.h"
 #include "platform/ui/UiRect.h"
 #include "progress/GlobalData.h"
@@ -35,6 +36,7 @@ std::string Json() {
     if (MessagePopup::Current()) panels.push_back("Popup");
     if (GuideMgr::IsShowing()) panels.push_back("Guide");
     for (const std::string& name : GUIManager::OpenPanels()) panels.push_back(name);
+    if (const SceneObject* tasks = World::Find("TaskMenu"); tasks && tasks->ActiveInHierarchy()) panels.push_back("TaskMenu");
     j["panels"] = panels;
     j["gems"] = GlobalData::sGem;
     if (ItemMgr::mInstance) {
