@@ -124,11 +124,6 @@ void GS_Result::OnStateExit(const std::string&) {
     SetShown(m_WinUI, false);
 }
 
-int GS_Result::ShownStarCount() const {
-    return static_cast<int>(std::count_if(m_Win_Stars.begin(), m_Win_Stars.end(),
-                                          [](const SceneObject* s) { return s && s->ActiveSelf(); }));
-}
-
 // --- win ----------------------------------------------------------------------------------------
 
 Routine GS_Result::WinRoutine() {
@@ -142,6 +137,7 @@ Routine GS_Result::WinRoutine() {
     for (SceneObject* o : mStarPosObjs)
         if (o) o->Destroy();
     mStarPosObjs.clear();
+    mLandedStars = 0;
     for (std::size_t k = 0; k < 3; ++k) {
         SceneObject* star = m_Win_Stars[k];
         const Vec3 at = star ? UiWorld::CenterOf(*star) : Vec3{};
@@ -207,6 +203,7 @@ Routine GS_Result::StarLater(int k, float delay) {
 }
 
 void GS_Result::OnStarArrived(int k, void* fish) {
+    ++mLandedStars;
     SceneObject* star = m_Win_Stars[static_cast<std::size_t>(k)];
     if (star) {
         star->SetActive(true);

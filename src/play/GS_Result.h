@@ -96,8 +96,9 @@ public:
     void OnAdContinueBtn() {}
     void OnClickWatchAdGet3StarsBtn() {}
 
-    // Result stars shown so far.
-    int ShownStarCount() const;
+    // Result stars landed so far in this ceremony (each shows its star object, where the screen
+    // has one: a headless result has none, and its stars still land and ring).
+    int ShownStarCount() const { return mLandedStars; }
     // "StarDing" + n, the sound of the n-th shown star.
     static std::string StarSoundName(int shownStars);
     // stringFormat with its {0} replaced.
@@ -114,6 +115,7 @@ private:
     void OnLockStateChanged(const std::any& param);
     static void LoadGameScene();
     std::vector<SceneObject*> mStarPosObjs;
+    int mLandedStars = 0;
     RoutineHandle mRoutine;
 };
 

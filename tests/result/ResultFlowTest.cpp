@@ -4,6 +4,7 @@
 
 #include "menus/ScreenSwitchBlackout.h"
 #include "audio/SoundMgr.h"
+#include "platform/Log.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/settings/Settings.h"
@@ -62,8 +63,8 @@ protected:
     }
 };
 
-// Opens a level with the interface built when "Game" loads.
-#define START_LEVEL(level)                                              \
+// Opens a level, with the interface built when "Game" loads or (headless) without it.
+#define START_LEVEL_WITH(level, withInterface)                          \
     do {                                                                \
         FreshWorld();                                                   \
         Random::Seed(7);                                                \
@@ -72,10 +73,11 @@ protected:
         GameLogic::LoadLevelData(static_cast<std::uint16_t>(level));    \
         GlobalData::sCurLevel = static_cast<std::uint16_t>(level);      \
         RegisterGameScene();                                            \
-        InstallLevelInterface();                                        \
+        if (withInterface) InstallLevelInterface();                     \
         World::OpenSceneNow("Game");                                    \
         ASSERT_TRUE(RunUntil([] { return Game() && Game()->CanShoot(); }, 600)); \
     } while (0)
+#define START_LEVEL(level) START_LEVEL_WITH(level, true)
 
 TEST_F(ResultFlowTest, AWinPlaysTheCeremonyShowingOneStarPerStarEarnedAndPaysTheGems) {
     WinMap(3);
@@ -111,6 +113,25 @@ TEST_F(ResultFlowTest, AWinPlaysTheCeremonyShowingOneStarPerStarEarnedAndPaysThe
     EXPECT_TRUE(ScreenSwitchBlackout::IsRunning());
     ASSERT_TRUE(RunUntil([] { return GameLogic::sLevelID == 4; }, 120));
     EXPECT_EQ(GlobalData::sCurLevel, 4);
+}
+
+TEST_F(ResultFlowTest, AHeadlessWinWithoutStarObjectsStillRingsEachStarAndEndsItsCeremony) {
+    WinMap(3);
+    START_LEVEL_WITH(3, false);
+    Shoot(0);
+    Shoot(0);
+    ASSERT_EQ(Logic().mGameResult, EGameResult::Win);
+    const int stars = Logic().mCurStar;
+    ASSERT_GE(stars, 1);
+    GS_Result* r = Result();
+    ASSERT_NE(r, nullptr);
+    LogCapture log;
+    ASSERT_TRUE(RunUntil([&] { return r->mWinCeremonyDone; }, 60 * 10));
+    EXPECT_EQ(r->ShownStarCount(), stars);
+    std::vector<std::string> expect;
+    for (int n = 1; n <= stars; ++n) expect.push_back("StarDing" + std::to_string(n));
+    EXPECT_EQ(StarSounds(), expect);
+    EXPECT_FALSE(log.Contains("No sfx named")) << "every star sound is one the build makes";
 }
 
 TEST_F(ResultFlowTest, ContinueRespectsTheNextLevelLock) {

@@ -25,6 +25,13 @@ constexpr Color kGold = Color::Rgb255(255, 206, 84);
 constexpr Color kGreen = Color::Rgb255(140, 240, 140);
 constexpr Color kSky = Color::Rgb255(200, 238, 255);
 
+// "x3": an amount as the dialog writes it (appended, not prefixed to a temporary).
+std::string Times(int amount) {
+    std::string text = "x";
+    text += std::to_string(amount);
+    return text;
+}
+
 RectLayout Top(Vec2 pos, Vec2 size) { return RectLayout::At({0.5f, 1}, {0.5f, 1}, pos, size); }
 RectLayout Mid(Vec2 pos, Vec2 size) { return RectLayout::At({0.5f, 0.5f}, {0.5f, 0.5f}, pos, size); }
 
@@ -58,7 +65,7 @@ SceneObject& DayCell(SceneObject& box, int day, Vec2 pos) {
     UiFactory::CreatePanel("HighLight", cell, RectLayout::Stretch(-5, -5, -5, -5), kGold).SetActive(false);
     UiFactory::CreatePanel("Plate", cell, RectLayout::Stretch(), kPlate);
     UiFactory::CreateText("Caption", cell, Top({0, -4}, {84, 32}), "Day " + std::to_string(day), 22, kSky);
-    const std::string n = "x" + std::to_string(day);
+    const std::string n = Times(day);
     Icon("Spin", cell, Top({0, -36}, {50, 50}), "UI/RewardSpin");
     UiFactory::CreateText("SpinAmount", cell, Top({0, -82}, {84, 26}), n, 22, kGold);
     Icon("Laser", cell, Top({0, -104}, {50, 50}), "UI/RewardLaser");
@@ -169,10 +176,10 @@ void AwardMgr::ShowDays() {
     const int tomorrow = mStreak.Due() ? (today >= AwardStreak::kDays ? 1 : today + 1) : mStreak.TomorrowDayNumber();
     const TaskAwardCount& t = mSevendaysAward[static_cast<std::size_t>(today - 1)];
     const TaskAwardCount& n = mSevendaysAward[static_cast<std::size_t>(tomorrow - 1)];
-    if (m_SpinCount) m_SpinCount->text = "x" + std::to_string(t.SpinItem);
-    if (m_LaserCount) m_LaserCount->text = "x" + std::to_string(t.LaserItem);
-    if (m_tomorrowSpinCount) m_tomorrowSpinCount->text = "x" + std::to_string(n.SpinItem);
-    if (m_tomorrowLaserCount) m_tomorrowLaserCount->text = "x" + std::to_string(n.LaserItem);
+    if (m_SpinCount) m_SpinCount->text = Times(t.SpinItem);
+    if (m_LaserCount) m_LaserCount->text = Times(t.LaserItem);
+    if (m_tomorrowSpinCount) m_tomorrowSpinCount->text = Times(n.SpinItem);
+    if (m_tomorrowLaserCount) m_tomorrowLaserCount->text = Times(n.LaserItem);
     for (std::size_t i = 0; i < mDayCells.size(); ++i) {
         const int day = static_cast<int>(i) + 1;
         const bool taken = day < today || (day == today && !mStreak.Due() && mLastAwardDayNumber > 0);
@@ -230,7 +237,7 @@ void AwardMgr::AwardItem(int itemID, int count) {
     if (m_AwardDialog) m_AwardDialog->SetActive(true);
     if (m_ItemIcon)
         if (const std::string big = ItemMgr::GetItemBigIcon(itemID); !big.empty()) m_ItemIcon->SetSprite(big);
-    if (m_ItemCont) m_ItemCont->text = "x" + std::to_string(count);
+    if (m_ItemCont) m_ItemCont->text = Times(count);
     if (m_Text) m_Text->text = ItemMgr::AwardText(itemID);
     SoundMgr::PlaySoundEffect("GetItem", 1.0f);
 }

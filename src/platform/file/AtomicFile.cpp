@@ -45,9 +45,19 @@ private:
 fs::path TemporaryBeside(const fs::path& file, unsigned attempt) {
     static std::atomic<unsigned> counter{0};
     thread_local std::mt19937 noise{std::random_device{}()};
-    const std::string name = "." + file.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(counter.fetch_add(1)) + "-" + std::to_string(noise() % 100000u) +
-                             (attempt ? "-" + std::to_string(attempt) : "");
+    // Appended piece by piece into one string: no temporary is copied into the front of another.
+    std::string name = ".";
+    name += file.filename().string();
+    name += ".tmp-";
+    name += std::to_string(::getpid());
+    name += '-';
+    name += std::to_string(counter.fetch_add(1));
+    name += '-';
+    name += std::to_string(noise() % 100000u);
+    if (attempt) {
+        name += '-';
+        name += std::to_string(attempt);
+    }
     return file.parent_path() / name;
 }
 
