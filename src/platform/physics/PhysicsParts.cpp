@@ -138,25 +138,34 @@ bool PartsMayMatch(BodyProxy& cp, std::uint32_t mask) {
     return (cp.partLayers & mask) != 0;
 }
 
+namespace {
+
+// A circle against a box turned by `rot`: the box's nearest point to the circle's centre.
+bool CircleMeetsBox(b2Vec2 cc, float cr, b2Vec2 bc, const b2Rot& rot, b2Vec2 half) {
+    const b2Vec2 q = b2MulT(rot, cc - bc);
+    const b2Vec2 n{q.x - std::clamp(q.x, -half.x, half.x), q.y - std::clamp(q.y, -half.y, half.y)};
+    return b2Dot(n, n) <= cr * cr;
+}
+
+// Whether a shape (in a body's frame) meets the circle of radius r about that frame's origin.
+bool MeetsDisk(const SweepShape& sh, float r) {
+    if (sh.circle) {
+        const float R = r + sh.radius;
+        return b2Dot(sh.center, sh.center) <= R * R;
+    }
+    return CircleMeetsBox(b2Vec2(0, 0), r, sh.center, b2Rot(sh.angle), sh.half);
+}
+
+}  // namespace
+
 bool PartOverlaps(const ColliderProxy& part, const SweepShape& other) {
     const Geo& g = part.geo;
     if (part.circle && other.circle) {
         const float R = g.radius + other.radius;
         return b2DistanceSquared(g.center, other.center) <= R * R;
     }
-    if (part.circle || other.circle) {
-        // Circle against box: the box's nearest point to the circle's centre.
-        b2Vec2 cc, bc, half;
-        float cr, ba;
-        if (part.circle) {
-            cc = g.center, cr = g.radius, bc = other.center, ba = other.angle, half = other.half;
-        } else {
-            cc = other.center, cr = other.radius, bc = g.center, ba = g.angle, half = g.half;
-        }
-        const b2Vec2 q = b2MulT(b2Rot(ba), cc - bc);
-        const b2Vec2 n{q.x - std::clamp(q.x, -half.x, half.x), q.y - std::clamp(q.y, -half.y, half.y)};
-        return b2Dot(n, n) <= cr * cr;
-    }
+    if (part.circle) return CircleMeetsBox(g.center, g.radius, other.center, b2Rot(other.angle), other.half);
+    if (other.circle) return CircleMeetsBox(other.center, other.radius, g.center, b2Rot(g.angle), g.half);
     b2PolygonShape a, b;
     a.SetAsBox(std::max(g.half.x, kMinHalfExtent), std::max(g.half.y, kMinHalfExtent), g.center, g.angle);
     b.SetAsBox(other.half.x, other.half.y, other.center, other.angle);
@@ -193,6 +202,10 @@ void DetectPartContacts(BodyProxy& cp) {
         SweepShape sh = WorldShape(f);
         sh.center = b2MulT(xf, sh.center);
         sh.angle -= angle;
+        // Every part lies within `reach` of the body's origin: a shape that keeps clear of that
+        // circle (a wall beside the turning cluster, whose box in the cluster's frame would
+        // take in most of its parts) touches none of them.
+        if (!MeetsDisk(sh, reach + 2.0f * kMinHalfExtent)) continue;
         b2AABB local;
         if (sh.circle) {
             local.lowerBound = sh.center - b2Vec2(sh.radius, sh.radius);
@@ -207,8 +220,14 @@ void DetectPartContacts(BodyProxy& cp) {
         candidates.clear();
         PartQuery pq{cp.parts.get(), &candidates};
         cp.parts->Query(&pq, local);
+        // A box (a wall) is turned once for all the round parts it is tried against.
+        const b2Rot turn(sh.circle ? 0.0f : sh.angle);
         for (const ColliderProxy* part : candidates) {
-            if (!Physics::LayersCollide(part->layer, other->layer) || !PartOverlaps(*part, sh)) continue;
+            if (!Physics::LayersCollide(part->layer, other->layer)) continue;
+            const bool meets = part->circle && !sh.circle
+                                   ? CircleMeetsBox(part->geo.center, part->geo.radius, sh.center, turn, sh.half)
+                                   : PartOverlaps(*part, sh);
+            if (!meets) continue;
             now.emplace_back(Key(*part), Key(*other));
             const auto pair = now.back();
             if (!std::binary_search(cp.touching.begin(), cp.touching.end(), pair))
