@@ -187,6 +187,27 @@ TEST_F(Bodies, ClusterBallTouchingWallIsReportedOnceAndPushesNothing) {
     EXPECT_EQ(wallLog.others[1], "Ball_0_1_0");
 }
 
+TEST_F(Bodies, LongTiltedWallsBesideTheTurningClusterMeetExactlyTheBallsThatReachThem) {
+    Cluster cl = MakeCluster(1);
+    // Walls far longer than the cluster, turned 30°: one whose inner face lies 1.47 from the centre
+    // along 30°, within the balls' reach (1.2 + 0.32), and one opposite at 1.55, beyond it.
+    const Vec2 n{std::cos(3.14159265f / 6), std::sin(3.14159265f / 6)};
+    SceneObject& near = Box("RightWall", n * (1.47f + 0.2f), {0.4f, 20}, 30);
+    SceneObject& far = Box("LeftWall", n * -(1.55f + 0.2f), {0.4f, 20}, 30);
+    auto& nearLog = near.Add<ContactLog>();
+    auto& farLog = far.Add<ContactLog>();
+    std::vector<ContactLog*> logs;
+    for (SceneObject* b : cl.balls) logs.push_back(&b->Add<ContactLog>());
+    // A ball touches the near wall within 16.6° of its direction. Turning 160° counter-clockwise,
+    // the balls starting at 30°, -30° and -90° pass it; those at 90°, 150° and -150° never do.
+    cl.rb->SetAngularVelocityZ(2);
+    for (int i = 0; i < 70; ++i) Physics::Step(kStep);
+    const std::vector<std::size_t> expected = {0, 1, 1, 1, 0, 0};
+    for (int p = 0; p < 6; ++p) EXPECT_EQ(logs[p]->others.size(), expected[p]) << "ball 0_" << p << "_0";
+    EXPECT_EQ(nearLog.others, (std::vector<std::string>{"Ball_0_1_0", "Ball_0_2_0", "Ball_0_3_0"}));
+    EXPECT_TRUE(farLog.others.empty());
+}
+
 TEST_F(Bodies, BallLeavesTheClusterAndFalls) {
     Cluster cl = MakeCluster(1);
     cl.rb->SetAngularVelocityZ(1);

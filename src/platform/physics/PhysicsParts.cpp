@@ -147,13 +147,30 @@ bool CircleMeetsBox(b2Vec2 cc, float cr, b2Vec2 bc, const b2Rot& rot, b2Vec2 hal
     return b2Dot(n, n) <= cr * cr;
 }
 
-// Whether a shape (in a body's frame) meets the circle of radius r about that frame's origin.
-bool MeetsDisk(const SweepShape& sh, float r) {
-    if (sh.circle) {
-        const float R = r + sh.radius;
-        return b2Dot(sh.center, sh.center) <= R * R;
-    }
-    return CircleMeetsBox(b2Vec2(0, 0), r, sh.center, b2Rot(sh.angle), sh.half);
+// The box's point nearest the origin of its frame's body (the origin itself when inside).
+b2Vec2 NearestToOrigin(const SweepShape& box, const b2Rot& turn) {
+    const b2Vec2 q = b2MulT(turn, -box.center);
+    const b2Vec2 c{std::clamp(q.x, -box.half.x, box.half.x), std::clamp(q.y, -box.half.y, box.half.y)};
+    return box.center + b2Mul(turn, c);
+}
+
+// The bounds of the part of the disk of radius r about the origin that lies beyond the line
+// through n * t across unit direction n (0 < t < r): the chord's ends and whichever of the
+// circle's four extreme points lie on the arc.
+b2AABB BeyondChord(b2Vec2 n, float t, float r) {
+    const float half = std::sqrt(std::max(0.0f, r * r - t * t));
+    const b2Vec2 across{-n.y, n.x};
+    b2AABB box;
+    box.lowerBound = box.upperBound = t * n + half * across;
+    auto take = [&box](b2Vec2 p) {
+        box.lowerBound = b2Min(box.lowerBound, p);
+        box.upperBound = b2Max(box.upperBound, p);
+    };
+    take(t * n - half * across);
+    const b2Vec2 extremes[4] = {{r, 0}, {-r, 0}, {0, r}, {0, -r}};
+    for (const b2Vec2& e : extremes)
+        if (b2Dot(e, n) >= t) take(e);
+    return box;
 }
 
 }  // namespace
@@ -202,26 +219,39 @@ void DetectPartContacts(BodyProxy& cp) {
         SweepShape sh = WorldShape(f);
         sh.center = b2MulT(xf, sh.center);
         sh.angle -= angle;
-        // Every part lies within `reach` of the body's origin: a shape that keeps clear of that
-        // circle (a wall beside the turning cluster, whose box in the cluster's frame would
-        // take in most of its parts) touches none of them.
-        if (!MeetsDisk(sh, reach + 2.0f * kMinHalfExtent)) continue;
+        // Every part lies within `reach` of the body's origin: a shape clear of that circle
+        // touches none of them.
+        const float disk = reach + 2.0f * kMinHalfExtent;
+        const b2Rot turn(sh.circle ? 0.0f : sh.angle);  // a box is turned once for all its tests
         b2AABB local;
         if (sh.circle) {
+            const float R = disk + sh.radius;
+            if (b2Dot(sh.center, sh.center) > R * R) continue;
             local.lowerBound = sh.center - b2Vec2(sh.radius, sh.radius);
             local.upperBound = sh.center + b2Vec2(sh.radius, sh.radius);
         } else {
+            const b2Vec2 near = NearestToOrigin(sh, turn);
+            const float gap = near.Length();
+            if (gap > disk) continue;
             Geo g;
             g.center = sh.center;
             g.angle = sh.angle;
             g.half = sh.half;
             local = LocalBounds(g, false);
+            // A box (a wall beside the cluster) lies wholly beyond the line through its nearest
+            // point, square to the way to it; in the cluster's frame its bounds would take in
+            // most parts, but only parts reaching past that line within the circle can touch it.
+            constexpr float kSlack = 1e-3f;
+            if (gap > 2.0f * kSlack) {
+                const b2AABB beyond = BeyondChord((1.0f / gap) * near, gap - kSlack, disk + kSlack);
+                local.lowerBound = b2Max(local.lowerBound, beyond.lowerBound);
+                local.upperBound = b2Min(local.upperBound, beyond.upperBound);
+                if (local.lowerBound.x > local.upperBound.x || local.lowerBound.y > local.upperBound.y) continue;
+            }
         }
         candidates.clear();
         PartQuery pq{cp.parts.get(), &candidates};
         cp.parts->Query(&pq, local);
-        // A box (a wall) is turned once for all the round parts it is tried against.
-        const b2Rot turn(sh.circle ? 0.0f : sh.angle);
         for (const ColliderProxy* part : candidates) {
             if (!Physics::LayersCollide(part->layer, other->layer)) continue;
             const bool meets = part->circle && !sh.circle
