@@ -17,6 +17,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "JsonMutator.h"
 #include "authoring/editor/MapEditor.h"
 #include "board/GameMap.h"
 #include "board/MapFiles.h"
@@ -86,6 +87,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     OpenMapTwo();
     return 0;
 }
+
+REEFSPIN_JSON_MUTATOR(rs::fuzz::kMapWords)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fs::path fuzzed = rs::MapFiles::DesignerFile("1");

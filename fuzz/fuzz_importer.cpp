@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "FuzzSupport.h"
+#include "JsonMutator.h"
 #include "authoring/TestLevel.h"
 #include "platform/file/AtomicFile.h"
 #include "platform/Log.h"
@@ -34,6 +35,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!gListing) std::abort();
     return 0;
 }
+
+REEFSPIN_JSON_MUTATOR(rs::fuzz::kLevelListWords)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "JsonMutator.h"
 #include "board/GameMap.h"
 #include "data/StaticDataMgr.h"
 #include "platform/Log.h"
@@ -43,6 +44,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     rs::StaticDataMgr::Instance().LoadData(holder);
     return 0;
 }
+
+REEFSPIN_JSON_MUTATOR(rs::fuzz::kMapWords)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     gMapFile->Write(data, size);

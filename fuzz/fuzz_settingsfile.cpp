@@ -42,21 +42,22 @@ std::size_t ClassOf(std::size_t n) {
 void* Take(int bytes) {
     const auto n = static_cast<std::size_t>(bytes);
     const std::size_t c = ClassOf(n);
-    Block* b = c < kClasses ? gFree[c] : nullptr;
+    // A store of at most 16 KiB never needs more than the largest class: larger requests come
+    // from lengths in a damaged file (tens of megabytes, mapped, zeroed and unmapped each time),
+    // and are refused, as a device short of memory would, which the store must survive as well.
+    if (c >= kClasses) return nullptr;
+    Block* b = gFree[c];
     if (b) {
         ASAN_UNPOISON_MEMORY_REGION(b, sizeof(Block));
         gFree[c] = b->next;
     } else {
-        // Beyond the largest class a block is the system's own, given back when freed.
-        b = static_cast<Block*>(std::malloc(sizeof(Block) + (c < kClasses ? std::size_t(16) << c : n)));
+        b = static_cast<Block*>(std::malloc(sizeof(Block) + (std::size_t(16) << c)));
         if (!b) return nullptr;
         b->cls = c;
     }
     b->size = n;
-    if (c < kClasses) {
-        ASAN_UNPOISON_MEMORY_REGION(b + 1, n);
-        ASAN_POISON_MEMORY_REGION(reinterpret_cast<char*>(b + 1) + n, (std::size_t(16) << c) - n);
-    }
+    ASAN_UNPOISON_MEMORY_REGION(b + 1, n);
+    ASAN_POISON_MEMORY_REGION(reinterpret_cast<char*>(b + 1) + n, (std::size_t(16) << c) - n);
     ASAN_POISON_MEMORY_REGION(b, sizeof(Block));
     return b + 1;
 }
@@ -70,10 +71,6 @@ Block* HeaderOf(void* p) {
 void Give(void* p) {
     if (!p) return;
     Block* b = HeaderOf(p);
-    if (b->cls >= kClasses) {
-        std::free(b);
-        return;
-    }
     b->next = gFree[b->cls];
     gFree[b->cls] = b;
     ASAN_POISON_MEMORY_REGION(b, sizeof(Block) + (std::size_t(16) << b->cls));
@@ -111,6 +108,8 @@ const std::filesystem::path kDb = "/data/progress.db";
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // One thread: SQLite's mutexes are no-ops.
+    sqlite3_config(SQLITE_CONFIG_SINGLETHREAD);
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     sqlite3_config(SQLITE_CONFIG_MALLOC, &kSqliteMemory);
     sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 0, 0);

@@ -7,6 +7,8 @@
 # crash-*, leak-*, timeout-* or oom-*, its full report beside it as <input>.report.txt).
 #   scripts/fuzz-long.sh [BUILD_DIR] [RUNS] [JOBS]
 #   TARGETS="fuzz_a fuzz_b" limits the run to those targets; MAX_TIME=S stops each after S seconds.
+#   Targets are run one after another; start several copies with different TARGETS to run them
+#   side by side.
 set -uo pipefail
 build=${1:-build/fuzz}
 runs=${2:-10000000}
@@ -29,6 +31,14 @@ max_len_for() {
     esac
 }
 
+# The words of the target's format (fuzz/dict/<name>.dict), which the byte mutations splice in.
+dict_for() {
+    case "$1" in
+        fuzz_loadmap | fuzz_editormap | fuzz_mapreader) echo map ;;
+        fuzz_importer) echo levellist ;;
+    esac
+}
+
 build=$(cd "$build" && pwd)
 for target in "$build"/fuzz_*; do
     [ -x "$target" ] || continue
@@ -42,14 +52,16 @@ for target in "$build"/fuzz_*; do
     mkdir -p "$seeds" "$work" "$run"
     log="$run/fuzz.log"
     maxlen=$(max_len_for "$name")
-    parallel=()
-    [ "$jobs" -gt 1 ] && parallel=(-jobs="$jobs" -workers="$jobs")
-    [ -n "${MAX_TIME:-}" ] && parallel+=(-max_total_time="$MAX_TIME")
+    options=()
+    [ "$jobs" -gt 1 ] && options=(-jobs="$jobs" -workers="$jobs")
+    [ -n "${MAX_TIME:-}" ] && options+=(-max_total_time="$MAX_TIME")
+    words=$(dict_for "$name")
+    [ -n "$words" ] && options+=(-dict="$root/fuzz/dict/$words.dict")
     started=$(date +%s.%N)
     # No allocation stacks while fuzzing: recording one costs more than many a whole input, and a
     # finding is run again below with them, for its full report.
-    ( cd "$run" && ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0 "$target" -runs="$runs" "${parallel[@]}" \
-        -max_len="$maxlen" -timeout=10 -print_final_stats=1 "$work" "$seeds" ) >"$log" 2>&1
+    ( cd "$run" && ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0 "$target" -runs="$runs" "${options[@]}" \
+        -max_len="$maxlen" -timeout=10 -detect_leaks=0 -print_final_stats=1 "$work" "$seeds" ) >"$log" 2>&1
     rc=$?
     seconds=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN {printf "%.1f", b - a}')
     # With -jobs each job has a log of its own, and the main log repeats their figures.

@@ -126,43 +126,11 @@ std::string LineAndColumn(const std::string& text, std::size_t offset) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-// The JSON reader's own document builder, which also keeps where the text stopped being JSON:
-// one reading gives the document or the place of the first problem.
-struct DocumentOrProblem {
-    json& doc;
-    nlohmann::detail::json_sax_dom_parser<json> builder{doc, false};
-    std::size_t position = 0;
-    bool failed = false;
-    bool null() { return builder.null(); }
-    bool boolean(bool v) { return builder.boolean(v); }
-    bool number_integer(json::number_integer_t v) { return builder.number_integer(v); }
-    bool number_unsigned(json::number_unsigned_t v) { return builder.number_unsigned(v); }
-    bool number_float(json::number_float_t v, const json::string_t& s) { return builder.number_float(v, s); }
-    bool string(json::string_t& v) { return builder.string(v); }
-    bool binary(json::binary_t& v) { return builder.binary(v); }
-    bool start_object(std::size_t n) { return builder.start_object(n); }
-    bool key(json::string_t& v) { return builder.key(v); }
-    bool end_object() { return builder.end_object(); }
-    bool start_array(std::size_t n) { return builder.start_array(n); }
-    bool end_array() { return builder.end_array(); }
-    template <class Exception>
-    bool parse_error(std::size_t pos, const std::string& token, const Exception& e) {
-        position = pos;
-        failed = true;
-        return builder.parse_error(pos, token, e);
-    }
-};
-
 // The document of a text, or none with the reader's position of the problem (as json::parse
 // with exceptions off, which discards the document on any problem).
 std::optional<json> ParseDocument(const std::string& text, std::size_t& problemAt) {
     json doc;
-    DocumentOrProblem reading{doc};
-    json::sax_parse(text, &reading);
-    if (reading.failed || reading.builder.is_errored()) {
-        problemAt = reading.position;
-        return std::nullopt;
-    }
+    if (!MapReader::ReadDocument(text, doc, nullptr, &problemAt)) return std::nullopt;
     return doc;
 }
 

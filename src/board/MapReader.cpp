@@ -187,27 +187,56 @@ bool MapReader::Fail(const std::string& problem) const {
 }
 
 namespace {
-// Reads the text through without building anything and keeps the first syntax error's message,
-// the one json::parse would throw. Broken maps (a designer's half-typed draft) stop here: the
-// document is only built for a text that is JSON, and nothing is thrown.
-class SyntaxCheck : public nlohmann::detail::json_sax_acceptor<json> {
-public:
+// The JSON reader's own document builder, keeping the first problem's message (the one
+// json::parse would throw) and where the reader stood: one reading gives the document or the
+// problem, and nothing is thrown.
+struct DocumentOrProblem {
+    explicit DocumentOrProblem(json& doc) : builder(doc, false) {}
+    nlohmann::detail::json_sax_dom_parser<json> builder;
+    std::string message;
+    std::size_t position = 0;
+    bool failed = false;
+    bool null() { return builder.null(); }
+    bool boolean(bool v) { return builder.boolean(v); }
+    bool number_integer(json::number_integer_t v) { return builder.number_integer(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return builder.number_unsigned(v); }
+    bool number_float(json::number_float_t v, const json::string_t& s) { return builder.number_float(v, s); }
+    bool string(json::string_t& v) { return builder.string(v); }
+    bool binary(json::binary_t& v) { return builder.binary(v); }
+    bool start_object(std::size_t n) { return builder.start_object(n); }
+    bool key(json::string_t& v) { return builder.key(v); }
+    bool end_object() { return builder.end_object(); }
+    bool start_array(std::size_t n) { return builder.start_array(n); }
+    bool end_array() { return builder.end_array(); }
     template <class Exception>
-    bool parse_error(std::size_t, const std::string&, const Exception& ex) {
-        mError = ex.what();
-        return false;
+    bool parse_error(std::size_t pos, const std::string& token, const Exception& ex) {
+        if (!failed) {
+            message = ex.what();
+            position = pos;
+        }
+        failed = true;
+        return builder.parse_error(pos, token, ex);
     }
-    const std::string& Error() const { return mError; }
-
-private:
-    std::string mError;
 };
 }  // namespace
 
+bool MapReader::ReadDocument(const std::string& text, json& doc, std::string* problem, std::size_t* position) {
+    json read;
+    DocumentOrProblem reading(read);
+    json::sax_parse(text, &reading);
+    if (reading.failed || reading.builder.is_errored()) {
+        if (problem) *problem = reading.message;
+        if (position) *position = reading.position;
+        return false;
+    }
+    doc = std::move(read);
+    return true;
+}
+
 bool MapReader::Parse(const std::string& text, json& out) const {
-    SyntaxCheck check;
-    if (!json::sax_parse(text, &check)) return Fail(std::string("is not JSON: ") + check.Error());
-    json doc = json::parse(text, nullptr, false);
+    json doc;
+    std::string problem;
+    if (!ReadDocument(text, doc, &problem, nullptr)) return Fail("is not JSON: " + problem);
     if (!doc.is_object()) return Fail("is not a JSON object at the top level");
     out = std::move(doc);
     return true;

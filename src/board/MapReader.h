@@ -48,6 +48,10 @@ public:
     // (exactly as a full parse would) and the entries compactly. False for anything else, and
     // for text that is not JSON, so that the full parse can read it and word its problems.
     static bool ParseQuick(const std::string& text, nlohmann::json& top, std::vector<BallListEntry>& balls);
+    // Any JSON text in one reading: the document json::parse builds, or false with the reader's
+    // message for the first problem and the count of bytes it had read there.
+    static bool ReadDocument(const std::string& text, nlohmann::json& doc, std::string* problem,
+                             std::size_t* position);
 
     // Text-form parsers, shared with the importer.
     static bool ParseIntText(const std::string& text, int& out);
