@@ -54,6 +54,16 @@ TEST_F(PlayProgram, FramesAndScreenshotShowTheTitle) {
     EXPECT_TRUE(HasTitleColour(*img));
 }
 
+TEST_F(PlayProgram, AnOrdinaryStartToTheMenuLogsNoErrorOrWarning) {
+    // Loading, the services' start (adverts, no remote configuration, no time server) and the menu.
+    auto args = Base();
+    args.insert(args.end(), {"--frames", "420"});
+    const Result r = RunProgram(args);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("[error]"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("[warning]"), std::string::npos) << r.out;
+}
+
 TEST_F(PlayProgram, SameSeedSamePictureOtherSeedOther) {
     auto shot = [&](const std::string& seed, const std::string& name) {
         const Result r = RunProgram({"--data-dir", Path("data"), "play", "--scene", "Title", "--fixed-dt", "--seed", seed,
