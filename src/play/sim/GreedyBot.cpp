@@ -256,8 +256,8 @@ std::optional<GreedyBot::Choice> GreedyBot::Choose(const GS_Game& game) {
     const std::vector<ShotForecast::Landing> lands = ForecastFan(forecast, aims);
     std::vector<Outcome> outcomes(static_cast<std::size_t>(count));
     std::map<std::string, Outcome> cache;
-    for (int i = 0; i < count; ++i)
-        outcomes[static_cast<std::size_t>(i)] = Evaluate(ctx, view, lands[static_cast<std::size_t>(i)], cache);
+    for (std::size_t i = 0; i < lands.size(); ++i)
+        outcomes[i] = i > 0 && SameLanding(lands[i], lands[i - 1]) ? outcomes[i - 1] : Evaluate(ctx, view, lands[i], cache);
 
     // An aim is judged by the worst of its neighbours: a near miss must not cost the level.
     auto at = [&](int i) -> const Outcome& { return outcomes[static_cast<std::size_t>(std::clamp(i, 0, count - 1))]; };
