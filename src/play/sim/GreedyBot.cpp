@@ -25,8 +25,8 @@ constexpr float kAimStep = 0.25f;  // degrees between two aims tried
 // Aims this many steps either side must agree before an outcome is trusted: the forecast is
 // good to a fraction of a degree, not exactly.
 constexpr int kSpread = 2;
-// Aims between two forecast first (see ForecastFan); at most 2 * kSpread + 1.
-constexpr int kCoarse = 4;
+// Aims between two forecast first (ShotForecast::PredictFan): as many as a sure shot needs.
+constexpr int kCoarse = 2 * kSpread + 1;
 constexpr float kLose = -1.0e6f;
 
 bool Joinable(const Ball& b) {
@@ -194,42 +194,6 @@ Outcome Evaluate(const Context& ctx, const BoardView& view, const ShotForecast::
     return o;
 }
 
-// Two forecasts that end alike: the same way, against the same ball, in the same slot.
-bool SameLanding(const ShotForecast::Landing& a, const ShotForecast::Landing& b) {
-    return a.end == b.end && a.hit == b.hit && a.slot == b.slot && a.bounces == b.bounces;
-}
-
-// The landing of every aim of the fan. Neighbouring aims mostly end alike, so the fan is
-// forecast every kCoarse aims first; a stretch whose two ends land alike takes that landing
-// throughout, and one whose ends differ is halved until every aim in it is forecast or its
-// halves end alike. A stretch of kCoarse aims or more that lands elsewhere always holds a
-// forecast aim, so a sure shot (2 * kSpread + 1 aims alike) is never missed.
-std::vector<ShotForecast::Landing> ForecastFan(const ShotForecast& forecast, const std::vector<float>& aims) {
-    const int count = static_cast<int>(aims.size());
-    std::vector<ShotForecast::Landing> lands(aims.size());
-    if (count == 0) return lands;
-    auto predict = [&](int i) { lands[static_cast<std::size_t>(i)] = forecast.Predict(aims[static_cast<std::size_t>(i)]); };
-    auto fill = [&](auto& self, int a, int b) -> void {
-        if (b - a < 2) return;
-        const auto& la = lands[static_cast<std::size_t>(a)];
-        if (SameLanding(la, lands[static_cast<std::size_t>(b)])) {
-            for (int i = a + 1; i < b; ++i) lands[static_cast<std::size_t>(i)] = la;
-            return;
-        }
-        const int mid = a + (b - a) / 2;
-        predict(mid);
-        self(self, a, mid);
-        self(self, mid, b);
-    };
-    predict(0);
-    for (int a = 0; a < count - 1; a += kCoarse) {
-        const int b = std::min(a + kCoarse, count - 1);
-        predict(b);
-        fill(fill, a, b);
-    }
-    return lands;
-}
-
 }  // namespace
 
 std::optional<GreedyBot::Choice> GreedyBot::Choose(const GS_Game& game) {
@@ -253,11 +217,14 @@ std::optional<GreedyBot::Choice> GreedyBot::Choose(const GS_Game& game) {
     const int count = static_cast<int>(std::lround(2.0f * kMaxAim / kAimStep)) + 1;
     std::vector<float> aims(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) aims[static_cast<std::size_t>(i)] = -kMaxAim + kAimStep * static_cast<float>(i);
-    const std::vector<ShotForecast::Landing> lands = ForecastFan(forecast, aims);
+    // A stretch of kCoarse aims that lands elsewhere always holds a forecast aim, so no sure
+    // shot (2 * kSpread + 1 aims alike) is missed.
+    const std::vector<ShotForecast::Landing> lands = forecast.PredictFan(aims, kCoarse);
     std::vector<Outcome> outcomes(static_cast<std::size_t>(count));
     std::map<std::string, Outcome> cache;
     for (std::size_t i = 0; i < lands.size(); ++i)
-        outcomes[i] = i > 0 && SameLanding(lands[i], lands[i - 1]) ? outcomes[i - 1] : Evaluate(ctx, view, lands[i], cache);
+        outcomes[i] = i > 0 && ShotForecast::SameLanding(lands[i], lands[i - 1]) ? outcomes[i - 1]
+                                                                                 : Evaluate(ctx, view, lands[i], cache);
 
     // An aim is judged by the worst of its neighbours: a near miss must not cost the level.
     auto at = [&](int i) -> const Outcome& { return outcomes[static_cast<std::size_t>(std::clamp(i, 0, count - 1))]; };

@@ -233,4 +233,31 @@ ShotForecast::Landing ShotForecast::Predict(float aim) const {
     return out;
 }
 
+std::vector<ShotForecast::Landing> ShotForecast::PredictFan(const std::vector<float>& aims, int coarse) const {
+    const int count = static_cast<int>(aims.size());
+    std::vector<Landing> lands(aims.size());
+    if (count == 0) return lands;
+    coarse = std::max(coarse, 1);
+    auto at = [&lands](int i) -> Landing& { return lands[static_cast<std::size_t>(i)]; };
+    auto predict = [&](int i) { at(i) = Predict(aims[static_cast<std::size_t>(i)]); };
+    auto fill = [&](auto& self, int a, int b) -> void {
+        if (b - a < 2) return;
+        if (SameLanding(at(a), at(b))) {
+            for (int i = a + 1; i < b; ++i) at(i) = at(a);
+            return;
+        }
+        const int mid = a + (b - a) / 2;
+        predict(mid);
+        self(self, a, mid);
+        self(self, mid, b);
+    };
+    predict(0);
+    for (int a = 0; a < count - 1; a += coarse) {
+        const int b = std::min(a + coarse, count - 1);
+        predict(b);
+        fill(fill, a, b);
+    }
+    return lands;
+}
+
 }  // namespace rs

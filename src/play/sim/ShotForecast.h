@@ -33,6 +33,15 @@ public:
     // it has changed.
     bool Begin(const Shooter& shooter, const GameMap& map);
     Landing Predict(float aim) const;
+    // The landings of a fan of aims (in order). Neighbouring aims mostly land alike, so every
+    // `coarse`-th aim is forecast first; a stretch whose two ends land alike takes that landing
+    // throughout, and one whose ends differ is halved until each aim in it is forecast or its
+    // halves end alike. A run of `coarse` aims or more that lands elsewhere is never missed.
+    std::vector<Landing> PredictFan(const std::vector<float>& aims, int coarse) const;
+    // Two forecasts that end alike: the same way, against the same ball, in the same slot.
+    static bool SameLanding(const Landing& a, const Landing& b) {
+        return a.end == b.end && a.hit == b.hit && a.slot == b.slot && a.bounces == b.bounces;
+    }
 
     // The turn of the cluster (radians, counter-clockwise) after `seconds` from now.
     float TurnAfter(float seconds) const;
