@@ -14,8 +14,10 @@
 #include "app/scenes/level/LevelScriptHooks.h"
 #include "app/scenes/TitleScene.h"
 #include "authoring/editor/EditorPanel.h"
+#include "authoring/editor/EditorRedraw.h"
 #include "authoring/editor/EditorScene.h"
 #include "authoring/editor/EditorTexts.h"
+#include "authoring/editor/FrameRecorder.h"
 #include "authoring/editor/MapEditor.h"
 #include "board/Ball.h"
 #include "board/BoardServices.h"
@@ -47,6 +49,10 @@ namespace rs::app {
 namespace fs = std::filesystem;
 
 namespace {
+
+double Seconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
 
 std::optional<std::vector<ScriptCommand>> LoadScript(const std::string& file) {
     std::string error;
@@ -188,7 +194,16 @@ int RunEditor(const EditorOptions& o) {
     if (!gui.Init(window.Window(), window.Renderer(), glyphs))
         std::cerr << "reefspin editor: the interface could not start; the board is shown without panels\n";
     ToolGui::Install(&gui);
-    window.eventHook = [&gui](const SDL_Event& e) { gui.ProcessEvent(e); };
+    // Every event wakes the window for a few frames; one about the window itself (exposed,
+    // resized, shown again) may have cost it its pixels, so the next picture is drawn whatever
+    // it shows.
+    EditorRedraw redraw;
+    bool mustDraw = true;
+    window.eventHook = [&gui, &redraw, &mustDraw](const SDL_Event& e) {
+        gui.ProcessEvent(e);
+        redraw.Input();
+        if (e.type == SDL_WINDOWEVENT) mustDraw = true;
+    };
 
     SceneFlow::OpenNow(kEditorScene);
     InstallEditorHooks(editor, panel);
@@ -230,6 +245,7 @@ int RunEditor(const EditorOptions& o) {
         UiSystem::ProcessInput();
     });
     int badShots = 0;
+    FrameRecorder board(window.Backend());
     FrameLoop::SetRenderHook([&] {
         gui.NewFrame();
         const Vec2 px = window.PixelSize();
@@ -241,8 +257,14 @@ int RunEditor(const EditorOptions& o) {
             panel.Draw(gui, px.x, px.y);
         }
         gui.EndFrame();
+        // A frame that shows what the one before showed is not drawn again: the window keeps it.
+        Renderer::RenderFrame(board);
+        const bool changed = gui.DrawingChanged() | board.Changed();
+        redraw.FrameDone(Seconds(), changed);
+        if (!changed && !mustDraw && pendingShots.empty()) return;
+        mustDraw = false;
         window.Backend().Invalidate();
-        Renderer::RenderFrame(window.Backend());
+        board.Replay();
         gui.Render();
         for (const std::string& f : pendingShots) {
             if (window.Backend().SaveScreenshot(f)) Log::Info("Screenshot: " + f);
@@ -254,8 +276,16 @@ int RunEditor(const EditorOptions& o) {
 
     // Nobody watches an offscreen run with a fixed frame time: run it as fast as it goes.
     FramePacer pacer(o.fixedDt, !(offscreen && o.fixedDt), o.fpsCap);
+    // A designer's window sleeps while nothing is due; scripted and counted runs keep the pace
+    // of every frame, as does a play-test.
+    const bool mayIdle = !player && o.frames <= 0;
     int frames = 0;
     while (!quit) {
+        if (mayIdle && !playTest.Running()) {
+            const bool ticking = EditorInput::IsVisible() || panel.mWinCheck.Running();
+            if (const double sleep = redraw.SleepBefore(Seconds(), ticking); sleep > 0)
+                SDL_WaitEventTimeout(nullptr, static_cast<int>(sleep * 1000.0) + 1);
+        }
         if (!windowOpen || Application::QuitRequested()) {
             // Closing the window asks about unsaved changes first.
             windowOpen = true;

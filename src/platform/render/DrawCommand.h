@@ -17,6 +17,7 @@ struct Vertex {
     Vec2 pos;  // pixels
     Color color = Color::White();
     Vec2 uv;   // 0..1 across the image
+    bool operator==(const Vertex&) const = default;
 };
 
 enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
@@ -60,6 +61,7 @@ struct DrawCommand {
     bool wrap = true;
     bool shadow = false;
     float lineSpacing = 1.0f;
+    bool operator==(const DrawCommand&) const = default;
 };
 
 }  // namespace rs

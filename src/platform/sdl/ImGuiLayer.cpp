@@ -99,6 +99,35 @@ void ImGuiLayer::Render() {
     if (mReady) ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
 }
 
+bool ImGuiLayer::DrawingChanged() {
+    if (!mReady) return false;
+    const ImDrawData* data = ImGui::GetDrawData();
+    mDrawn.clear();
+    auto put = [this](const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        mDrawn.insert(mDrawn.end(), b, b + n);
+    };
+    if (data && data->Valid) {
+        for (int i = 0; i < data->CmdListsCount; ++i) {
+            const ImDrawList* list = data->CmdLists[i];
+            put(list->VtxBuffer.Data, static_cast<std::size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert));
+            put(list->IdxBuffer.Data, static_cast<std::size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
+            for (const ImDrawCmd& cmd : list->CmdBuffer) {
+                put(&cmd.ClipRect, sizeof cmd.ClipRect);
+                put(&cmd.TextureId, sizeof cmd.TextureId);
+                put(&cmd.VtxOffset, sizeof cmd.VtxOffset);
+                put(&cmd.IdxOffset, sizeof cmd.IdxOffset);
+                put(&cmd.ElemCount, sizeof cmd.ElemCount);
+            }
+            const int end = -1;
+            put(&end, sizeof end);
+        }
+    }
+    const bool changed = mDrawn != mDrawnBefore;
+    mDrawn.swap(mDrawnBefore);
+    return changed;
+}
+
 void ImGuiLayer::BeginPanel(std::string_view title, Vec2 pos, Vec2 size) {
     if (!mInFrame) return;
     ImGui::SetNextWindowPos({pos.x, pos.y}, ImGuiCond_Always);

@@ -4,6 +4,7 @@
 // NewFrame, the widgets, EndFrame, and Render after the game has drawn.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/ui/ToolGui.h"
 
@@ -26,6 +27,9 @@ public:
     void Shutdown();
     void ProcessEvent(const SDL_Event& event);
     void Render();
+    // True when the frame just ended draws anything differently from the one before it (its
+    // triangles, colours, pictures or clips): an unchanged one need not be drawn again.
+    bool DrawingChanged();
 
     void NewFrame() override;
     void EndFrame() override;
@@ -55,6 +59,7 @@ private:
     bool mWantMouse = false;
     float mWheel = 0;
     std::map<std::string, SDL_Texture*> mImages;
+    std::vector<unsigned char> mDrawn, mDrawnBefore;
 };
 
 }  // namespace rs::sdl
