@@ -190,6 +190,17 @@ TEST_F(MenuFlow, ClickingAnObjectThatIsNotThereIsAScriptErrorNamingTheLine) {
         << r.out;
 }
 
+TEST_F(MenuFlow, ClickWithSeveralNamesPressesTheFirstShownAndNamesEveryOneWhenNoneIs) {
+    Result r = Play("expect Menu/Start\nclick NoSuchButton|StartBtn\nwait 1.6\nexpect Menu/Level\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    r = Play("expect Menu/Start\nclick NoSuchButton|OtherButton\n");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("there is no visible interface object named 'NoSuchButton'; there is no visible interface object "
+                         "named 'OtherButton'"),
+              std::string::npos)
+        << r.out;
+}
+
 // Pixels of the keys' focus ring's colour (its bright yellow band) in a picture, from row y0 on;
 // with `before`, only those that were not of that colour there.
 bool RingColour(const png::Image& img, std::size_t i) {

@@ -190,3 +190,32 @@ TEST(PictureCache, ReleasesEveryHandleOnDestruction) {
 }
 
 }  // namespace
+
+// Pictures loaded from files: kept without a trial, over the budget while this frame draws them,
+// back within it once room is made, least recently drawn first.
+TEST(PictureCache, KeptPicturesOverrunTheBudgetOnlyWhileAFrameDrawsThem) {
+    std::set<int> alive;
+    rs::PictureCache<int> cache(1000, [&](int h) { EXPECT_EQ(alive.erase(h), 1u) << h; }, 0,
+                                rs::PictureCache<int>::NewEntries::Kept);
+    auto keep = [&](const std::string& key, int h, std::size_t bytes) {
+        alive.insert(h);
+        cache.Keep(key, h, bytes);
+    };
+    keep("menu", 1, 600);
+    keep("zone1", 2, 600);  // the same frame draws both: both stay, past the budget
+    EXPECT_EQ(cache.Bytes(), 1200u);
+    EXPECT_EQ(cache.Statistics().overBudget, 1u);
+    // Drawn once and not again for frames: no trial lets them go, nor does a new frame alone.
+    for (int frame = 0; frame < 5; ++frame) cache.BeginFrame();
+    EXPECT_EQ(alive, (std::set<int>{1, 2}));
+    cache.Find("zone1");
+    cache.BeginFrame();
+    keep("zone2", 3, 300);  // room: the least recently drawn goes, and the overrun with it
+    EXPECT_EQ(alive, (std::set<int>{2, 3}));
+    EXPECT_EQ(cache.Bytes(), 900u);
+    // Larger than the whole budget and still kept; the earlier frames' pictures make way.
+    cache.BeginFrame();
+    keep("huge", 4, 1500);
+    EXPECT_EQ(alive, (std::set<int>{4}));
+    EXPECT_EQ(cache.Bytes(), 1500u);
+}

@@ -31,12 +31,20 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / TICKS  # utime + stime
 
 
-def peak_rss_mb(pid):
+def status_mb(pid, field):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
-            if line.startswith("VmHWM:"):
+            if line.startswith(field + ":"):
                 return int(line.split()[1]) / 1024.0
     return 0.0
+
+
+def peak_rss_mb(pid):
+    return status_mb(pid, "VmHWM")
+
+
+def rss_mb(pid):
+    return status_mb(pid, "VmRSS")
 
 
 class Xvfb:
@@ -199,16 +207,19 @@ def measure_first_frame(build, display, runs=10):
 
 
 def ten_levels_script(levels):
-    """The bot plays a level, the result screen shows for a while, "Next" opens the next level;
-    taps close the guides a level may open first (a tap with none open is one more shot)."""
+    """The bot plays a level, the result screen shows for a while, then its Next opens the next
+    level after a win, its Retry the same level again after a loss ("ContinueBtn|LoseRestartBtn":
+    whichever is shown), so that every round ends on a result screen; taps close the guides a
+    level may open first (a tap with none open is one more shot)."""
     one = ("wait 2.5\ntap 360 700\nwait 1.2\ntap 360 700\nwait 1.2\ntap 360 700\nwait 1\n"
-           "bot 300\nwait 7\nexpect Game\ntap 360 390\nwait 1\n")
+           "bot 300\nwait 7\nexpect Game\nclick ContinueBtn|LoseRestartBtn\nwait 1\n")
     return one * levels
 
 
 def measure_levels_memory(build, display, levels=10):
     """Peak memory over levels played in a row by the bot in one run, result screens included:
-    the peak so far as each result screen is left, and the level it was."""
+    for each result screen as it is left, the level it was, whether it was won, the peak so far
+    and the resident memory then."""
     data = tempfile.mkdtemp(prefix="reefspin-measure-")
     script = os.path.join(data, "measure.script")
     with open(script, "w") as f:
@@ -218,13 +229,15 @@ def measure_levels_memory(build, display, levels=10):
     cmd = [os.path.join(build, "reefspin"), "--data-dir", data, "play", "--level", "1", "--seed", "1", "--status",
            "--script", script]
     proc = subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    peaks = []
+    rounds = []
     try:
         for line in proc.stdout:
             m = re.search(r'"currentLevel":(\d+)', line)
             if m and proc.poll() is None:
+                won = re.search(r'"result":"(\w+)"', line)
                 try:
-                    peaks.append((int(m.group(1)), peak_rss_mb(proc.pid)))
+                    rounds.append((int(m.group(1)), won.group(1) if won else "?", peak_rss_mb(proc.pid),
+                                   rss_mb(proc.pid)))
                 except FileNotFoundError:
                     break
         proc.wait(30)
@@ -233,7 +246,7 @@ def measure_levels_memory(build, display, levels=10):
             proc.kill()
             proc.wait()
         shutil.rmtree(data, ignore_errors=True)
-    return peaks
+    return rounds[:levels]  # the run's last status line, at its end, is no result screen
 
 
 def measure_headless(build, repeats=3):
@@ -354,13 +367,12 @@ def main():
             row("first frame (whole 1-frame run, median of 10)", measure_first_frame(a.build, x.display), "≤ 300 ms",
                 unit=" ms")
         if want("memory"):
-            peaks = measure_levels_memory(a.build, x.display)
-            if peaks:
-                levels = len({lv for lv, _ in peaks})
-                row(f"memory: peak over {levels} levels in a row (bot)", max(p for _, p in peaks), "≤ 60 MB, flat",
-                    peer_idle[1] or "", " MB")
-                print("    peak so far after each result screen: " +
-                      ", ".join(f"level {lv} {p:.0f}" for lv, p in peaks) + " MB")
+            rounds = measure_levels_memory(a.build, x.display)
+            if rounds:
+                row(f"memory: peak over {len(rounds)} result screens in a row (bot)", max(r[2] for r in rounds),
+                    "≤ 60 MB, flat", peer_idle[1] or "", " MB")
+                print("    peak so far / resident after each result screen: " +
+                      ", ".join(f"level {lv} {res.lower()} {peak:.0f}/{now:.0f}" for lv, res, peak, now in rounds) + " MB")
             else:
                 row("memory: levels in a row (bot)", "no result", "≤ 60 MB, flat")
     if want("headless"):

@@ -1,19 +1,24 @@
 #pragma once
-// Ready-made copies of pictures (scaled to a pixel size, turned, tinted) kept within a byte
-// budget, least recently used let go first.
+// Pictures kept within a byte budget, least recently used let go first: the ready-made copies of
+// pictures (scaled to a pixel size, turned, tinted), and the pictures loaded from files.
 //
 // Promises:
-//  - The bytes held never exceed the budget: a copy that cannot fit is not kept (the caller
-//    draws without it), and one larger than the whole budget is never kept.
+//  - Insert never takes the bytes held past the budget: a copy that cannot fit is not kept (the
+//    caller draws without it), and one larger than the whole budget is never kept.
+//  - Keep is for what cannot be drawn without (a picture loaded from its file): it makes room as
+//    Insert does and keeps the picture even when this frame's pictures already fill the budget;
+//    the bytes over the budget go, least recently used first, when room is next made. (Not at
+//    the frame's start: a screen that draws more than the budget each frame would otherwise load
+//    its pictures again every frame.)
 //  - A copy used in the current frame is never let go during that frame, so a caller may hold a
 //    copy while it makes another from it; copies of earlier frames go least recently used first.
-//  - A new copy is on trial: unless it is used again in a later frame, it is let go when the frame
+//  - With trials on, a new copy is on trial: unless it is used again in a later frame, it is let go when the frame
 //    after the one that made it ends. A picture whose size or angle changes every frame (a
 //    growing burst, a turning star) thus holds at most two frames' copies, and a steady picture
 //    keeps its copy.
 //  - With an idle limit, a copy not used for that many frames is let go: a screen left behind
-//    (the level under the result panel, a cluster's turns of some seconds ago) gives its copies
-//    back instead of holding the budget.
+//    (the level under the result panel, a cluster's turns of some seconds ago, the menu's
+//    background once a level is open) gives its pictures back instead of holding the budget.
 //  - Copies may belong to a group (the copies of one picture); a group's copies left unused for
 //    some frames can be let go together, when the picture moves on to a new size: an effect that
 //    grows slowly, each size drawn for a few frames, keeps the sizes it still draws and no trail
@@ -36,10 +41,13 @@ template <typename Handle>
 class PictureCache {
 public:
     using Release = std::function<void(Handle)>;
+    // OnTrial: a new entry used in no later frame goes (copies made for a moment); Kept: it stays
+    // until it idles out or is needed for room (pictures loaded from files).
+    enum class NewEntries { OnTrial, Kept };
 
-    // idleFrames 0: copies stay until they are needed for room.
-    PictureCache(std::size_t budgetBytes, Release release, long idleFrames = 0)
-        : mBudget(budgetBytes), mIdleFrames(idleFrames), mRelease(std::move(release)) {}
+    // idleFrames 0: entries stay until they are needed for room.
+    PictureCache(std::size_t budgetBytes, Release release, long idleFrames = 0, NewEntries fresh = NewEntries::OnTrial)
+        : mBudget(budgetBytes), mIdleFrames(idleFrames), mTrials(fresh == NewEntries::OnTrial), mRelease(std::move(release)) {}
     ~PictureCache() { Clear(); }
     PictureCache(const PictureCache&) = delete;
     PictureCache& operator=(const PictureCache&) = delete;
@@ -99,12 +107,17 @@ public:
             mRelease(handle);
             return false;
         }
-        mOrder.push_front(Node{key, group, handle, bytes, mFrame, mFrame});
-        mIndex.emplace(key, mOrder.begin());
-        mUsed += bytes;
-        mTrial.push_back(key);
-        if (!group.empty()) mGroups[group].push_back(key);
+        Add(key, handle, bytes, group);
         return true;
+    }
+
+    // Keeps `handle` under key whatever it takes: room is made as for Insert, and when this
+    // frame's entries leave none the budget is overrun until they can go.
+    void Keep(const std::string& key, Handle handle, std::size_t bytes, const std::string& group = {}) {
+        if (auto it = mIndex.find(key); it != mIndex.end()) Remove(it);
+        while (mUsed + bytes > mBudget && !mOrder.empty() && mOrder.back().lastFrame != mFrame) Evict();
+        if (mUsed + bytes > mBudget) ++mStats.overBudget;
+        Add(key, handle, bytes, group);
     }
 
     // Lets go of the group's copies used neither in this frame nor in the `frames` before it;
@@ -146,8 +159,9 @@ public:
     struct Stats {
         // evictions: let go for room; trialsLost: copies on trial not used again; idleLost: unused
         // past the idle limit; groupLost: let go with their group's unused copies; refused: did
-        // not fit
-        std::uint64_t hits = 0, misses = 0, evictions = 0, trialsLost = 0, idleLost = 0, groupLost = 0, refused = 0;
+        // not fit; overBudget: kept by Keep past the budget
+        std::uint64_t hits = 0, misses = 0, evictions = 0, trialsLost = 0, idleLost = 0, groupLost = 0, refused = 0,
+                      overBudget = 0;
         std::uint64_t releasedBytes = 0;  // of all the copies let go
     };
     const Stats& Statistics() const { return mStats; }
@@ -181,6 +195,14 @@ private:
         mIndex.erase(it);
     }
 
+    void Add(const std::string& key, Handle handle, std::size_t bytes, const std::string& group) {
+        mOrder.push_front(Node{key, group, handle, bytes, mFrame, mFrame});
+        mIndex.emplace(key, mOrder.begin());
+        mUsed += bytes;
+        if (mTrials) mTrial.push_back(key);
+        if (!group.empty()) mGroups[group].push_back(key);
+    }
+
     void Evict() {
         ++mStats.evictions;
         Remove(mIndex.find(mOrder.back().key));
@@ -188,6 +210,7 @@ private:
 
     std::size_t mBudget;
     long mIdleFrames;
+    bool mTrials;
     Release mRelease;
     std::size_t mUsed = 0;
     long mFrame = 0;

@@ -35,7 +35,7 @@ constexpr CommandShape kCommands[] = {
     {"shoot", ScriptOp::Shoot, 1, false, false, "ANGLE", "shoot at ANGLE degrees from straight up, positive to the right"},
     {"bot", ScriptOp::Bot, 1, false, false, "N", "let the bot (play --bot-style) take the next N shots"},
     {"click", ScriptOp::Click, 0, true, false, "NAME",
-     "press the button (or the editor's widget) named NAME; an error when it is not shown"},
+     "press the button (or the editor's widget) named NAME; an error when it is not shown; NAME|NAME2|...: the first of them that is shown"},
     {"scroll", ScriptOp::Scroll, 1, false, false, "DY", "turn the mouse wheel DY notches over the middle (positive: up)"},
     {"screenshot", ScriptOp::Screenshot, 0, true, false, "FILE.png", "write the current frame to a PNG file"},
     {"expect", ScriptOp::Expect, 0, true, false, "SCENE[/STATE]",

@@ -1,6 +1,9 @@
 #include "platform/script/ScriptPlayer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <nlohmann/json.hpp>
 
 #include "platform/Application.h"
@@ -266,13 +269,23 @@ bool ScriptPlayer::Run(const ScriptCommand& c, float dt) {
             return false;
         case ScriptOp::Click:
             if (mPhase == 0) {
-                // A tool's named widget (the editor's panels) answers first, then the interface.
-                if (ScriptHooks::click && ScriptHooks::click(c.text)) {
-                    mPhase = 2;
-                    return true;
-                }
+                // NAME|NAME...: the first of them that is shown (a result screen's Next, or Retry
+                // after a loss). A tool's named widget (the editor's panels) answers first, then
+                // the interface.
+                std::optional<Vec2> at;
                 std::string why;
-                const auto at = ClickPoint(c.text, why);
+                for (std::size_t from = 0; !at && from <= c.text.size();) {
+                    const std::size_t bar = std::min(c.text.find('|', from), c.text.size());
+                    const std::string name = c.text.substr(from, bar - from);
+                    from = bar + 1;
+                    if (ScriptHooks::click && ScriptHooks::click(name)) {
+                        mPhase = 2;
+                        return true;
+                    }
+                    std::string whyNot;
+                    at = ClickPoint(name, whyNot);
+                    why += (why.empty() ? "" : "; ") + whyNot;
+                }
                 if (!at) {
                     Fail(c, why);
                     return false;

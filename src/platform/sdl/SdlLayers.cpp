@@ -68,8 +68,8 @@ const PmPicture* SdlRenderBackend::Impl::Layer(const DrawCommand& c, int& x, int
     if (!c.image.empty()) {
         auto it = layerTextures.find(c.image);
         if (it == layerTextures.end()) {
-            auto src = surfaces.find(c.image);
-            SDL_Texture* t = src != surfaces.end() && src->second ? SDL_CreateTextureFromSurface(layerRenderer, src->second) : nullptr;
+            SDL_Surface* src = Pixels(c.image);
+            SDL_Texture* t = src ? SDL_CreateTextureFromSurface(layerRenderer, src) : nullptr;
             if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
             it = layerTextures.emplace(c.image, t).first;
         }

@@ -8,8 +8,9 @@
 #include "platform/resources/Resources.h"
 #include "platform/sdl/SdlRenderImpl.h"
 
-// Pictures: loaded once per name from the asset folder (kept as textures, and for the software
-// renderer as surfaces too), and the ready-made copies the software renderer draws instead of
+// Pictures: loaded by name from the asset folder (kept as textures, and for the software renderer
+// with their pixels) within kLoadedPictureBudget bytes, let go once no frame has drawn them for a
+// while or when the least recently drawn must make room; and the ready-made copies the software renderer draws instead of
 // scaling or turning a picture pixel by pixel each frame (tints are applied as they are drawn). The copies live in one
 // PictureCache within kPictureCopyBudget bytes; a copy of a size (and tint, and angle) drawn in
 // one frame only is let go soon after, so effects that grow or turn every frame leave nothing.
@@ -74,16 +75,16 @@ void SdlRenderBackend::Impl::ForgetOldAsks() {
 const PmPicture* SdlRenderBackend::Impl::Scaled(const std::string& name, int w, int h) {
     const std::string key = name + "@" + std::to_string(w) + "x" + std::to_string(h);
     if (const auto* hit = copies.Find(key)) return *hit;
-    auto src = surfaces.find(name);
-    if (src == surfaces.end() || !src->second) return nullptr;
+    SDL_Surface* src = Pixels(name);
+    if (!src) return nullptr;
     if (WorthACopy(key)) {
         // A new size kept: the picture is new here, or grows or shrinks (an effect). Its copies
         // it no longer draws go now rather than when they idle out.
         copies.ReleaseGroupUnused(name, 1);
         if (WantCopy(w, h))
-            if (const PmPicture* kept = KeepCopy(name, key, PmPicture::FromSurface(src->second, w, h))) return kept;
+            if (const PmPicture* kept = KeepCopy(name, key, PmPicture::FromSurface(src, w, h))) return kept;
     }
-    PmPicture::ScaleInto(src->second, w, h, unkept);
+    PmPicture::ScaleInto(src, w, h, unkept);
     return unkept.Empty() ? nullptr : &unkept;
 }
 
@@ -102,10 +103,10 @@ const PmPicture* SdlRenderBackend::Impl::Turned(const std::string& name, const P
     return KeepCopy(name, key, src.Turned(tc.angle, flip, bw, bh));
 }
 
-SDL_Texture* SdlRenderBackend::Impl::MakeDisc() {
+void SdlRenderBackend::Impl::MakeDisc(LoadedPicture& p) {
     const int n = 64;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return nullptr;
+    if (!s) return;
     auto* px = static_cast<Uint32*>(s->pixels);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
@@ -114,20 +115,19 @@ SDL_Texture* SdlRenderBackend::Impl::MakeDisc() {
             const float a = std::clamp((1.0f - d) / 0.35f, 0.0f, 1.0f);
             px[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, 255, 255, 255, static_cast<Uint8>(a * a * 255));
         }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
-    KeepSurface(kImageSoftDisc, s);
-    return t;
+    p.tex = SDL_CreateTextureFromSurface(renderer, s);
+    p.pixels = KeptPixels(kImageSoftDisc, s);
 }
 
-void SdlRenderBackend::Impl::KeepSurface(const std::string& name, SDL_Surface* s) {
+SDL_Surface* SdlRenderBackend::Impl::KeptPixels(const std::string& name, SDL_Surface* s) {
     if (!software || !s) {
         if (s) SDL_FreeSurface(s);
-        return;
+        return nullptr;
     }
     SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(s);
-    surfaces[name] = conv;
     MarkIfOpaque(name, conv);
+    return conv;
 }
 
 void SdlRenderBackend::Impl::MarkIfOpaque(const std::string& name, SDL_Surface* argb) {
@@ -148,46 +148,76 @@ void SdlRenderBackend::Impl::MarkIfOpaque(const std::string& name, SDL_Surface* 
 // The software renderer keeps a texture's pixels in plain memory; a picture is held once, as a
 // streaming texture whose pixels the copies are also made from (a surface over the same memory),
 // instead of a texture and a surface of its own.
-SDL_Texture* SdlRenderBackend::Impl::SharedPicture(const std::string& name, SDL_Surface* loaded) {
+void SdlRenderBackend::Impl::SharedPicture(const std::string& name, SDL_Surface* loaded, LoadedPicture& p) {
     SDL_Surface* conv = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
-    if (!conv) return nullptr;
+    if (!conv) return;
     SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, conv->w, conv->h);
     void* pixels = nullptr;
     int pitch = 0;
     if (t && SDL_UpdateTexture(t, nullptr, conv->pixels, conv->pitch) == 0 && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
         SDL_UnlockTexture(t);
-        surfaces[name] = SDL_CreateRGBSurfaceWithFormatFrom(pixels, conv->w, conv->h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+        p.tex = t;
+        p.pixels = SDL_CreateRGBSurfaceWithFormatFrom(pixels, conv->w, conv->h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
         MarkIfOpaque(name, conv);
     } else if (t) {
         SDL_DestroyTexture(t);
-        t = nullptr;
     }
     SDL_FreeSurface(conv);
-    return t;
 }
 
-SDL_Texture* SdlRenderBackend::Impl::Texture(const std::string& name) {
-    if (name.empty()) return nullptr;
-    if (auto it = textures.find(name); it != textures.end()) return it->second;
-    SDL_Texture* t = nullptr;
+LoadedPicture::~LoadedPicture() {
+    // The surface may be a view of the texture's pixels: it goes first.
+    if (pixels) SDL_FreeSurface(pixels);
+    if (tex) SDL_DestroyTexture(tex);
+}
+
+std::size_t LoadedPicture::Bytes() const {
+    std::size_t bytes = 0;
+    int w = 0, h = 0;
+    if (tex && SDL_QueryTexture(tex, nullptr, nullptr, &w, &h) == 0) bytes += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    if (pixels && !(pixels->flags & SDL_PREALLOC)) bytes += static_cast<std::size_t>(pixels->h) * static_cast<std::size_t>(pixels->pitch);
+    return bytes;
+}
+
+LoadedPicture* SdlRenderBackend::Impl::Picture(const std::string& name) {
+    if (name.empty() || missing.count(name)) return nullptr;
+    if (LoadedPicture* const* hit = pictures.Find(name)) return *hit;
+    auto p = std::make_unique<LoadedPicture>();
     if (name == kImageSoftDisc) {
-        t = MakeDisc();
+        MakeDisc(*p);
     } else if (auto file = Resources::Locate(name, {".png"})) {
         SDL_Surface* sf = IMG_Load(file->c_str());
         if (sf && software) {
-            t = SharedPicture(name, sf);
+            SharedPicture(name, sf, *p);
         } else {
-            if (sf) t = SDL_CreateTextureFromSurface(renderer, sf);
-            KeepSurface(name, sf);
+            if (sf) p->tex = SDL_CreateTextureFromSurface(renderer, sf);
+            p->pixels = KeptPixels(name, sf);
         }
-        if (!t) Log::Error("Render: cannot load image " + file->string() + ": " + IMG_GetError());
+        if (!p->tex) Log::Error("Render: cannot load image " + file->string() + ": " + IMG_GetError());
     } else {
         Log::Error("Didn't find Sprite resource at:" + name);
     }
-    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    textures[name] = t;
-    return t;
+    if (!p->tex) {
+        missing.insert(name);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(p->tex, SDL_BLENDMODE_BLEND);
+    ++loads;
+    const std::size_t bytes = p->Bytes();
+    LoadedPicture* kept = p.release();
+    pictures.Keep(name, kept, bytes);
+    return kept;
+}
+
+SDL_Texture* SdlRenderBackend::Impl::Texture(const std::string& name) {
+    LoadedPicture* p = Picture(name);
+    return p ? p->tex : nullptr;
+}
+
+SDL_Surface* SdlRenderBackend::Impl::Pixels(const std::string& name) {
+    LoadedPicture* p = Picture(name);
+    return p ? p->pixels : nullptr;
 }
 
 // A vertical gradient of one size, made once (the software renderer fills triangles slowly).

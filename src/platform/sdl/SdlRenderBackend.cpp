@@ -12,12 +12,9 @@
 namespace rs::sdl {
 
 SdlRenderBackend::Impl::~Impl() {
-    for (auto& [k, t] : textures)
-        if (t) SDL_DestroyTexture(t);
+    pictures.Clear();  // before the renderer their textures belong to
     ClearCopies();
     if (resampleTile) SDL_DestroyTexture(resampleTile);
-    for (auto& [k, sf] : surfaces)
-        if (sf) SDL_FreeSurface(sf);
     for (auto& [k, t] : texts)
         if (t.tex) SDL_DestroyTexture(t.tex);
     for (auto& [k, f] : fonts)
@@ -72,6 +69,7 @@ void SdlRenderBackend::Begin(Color clear) {
     if (const std::size_t budget = PictureCopyBudgetFor(static_cast<int>(out.x), static_cast<int>(out.y)); budget != mImpl->copies.Budget())
         mImpl->copies.SetBudget(budget);
     mImpl->copies.BeginFrame();
+    mImpl->pictures.BeginFrame();
     if (mImpl->frame % 16 == 0) mImpl->ForgetOldAsks();
     mImpl->FindFrameSurface();
     const SDL_Color c = ToSdl(clear);
@@ -140,6 +138,10 @@ const std::vector<SDL_Rect>& SdlRenderBackend::DirtyRects() const { return mImpl
 
 std::size_t SdlRenderBackend::PictureCopyBytes() const { return mImpl->copies.Bytes(); }
 std::size_t SdlRenderBackend::PictureCopyBudget() const { return mImpl->copies.Budget(); }
+std::size_t SdlRenderBackend::LoadedPictureBytes() const { return mImpl->pictures.Bytes(); }
+std::size_t SdlRenderBackend::LoadedPictureCount() const { return mImpl->pictures.Count(); }
+std::size_t SdlRenderBackend::LoadedPictureBudget() const { return mImpl->pictures.Budget(); }
+std::uint64_t SdlRenderBackend::PictureLoads() const { return mImpl->loads; }
 
 bool SdlRenderBackend::SaveScreenshot(const std::string& file) {
     const Vec2 size = OutputSize();

@@ -1,7 +1,8 @@
 #pragma once
-// Draw commands on SDL2's renderer: sprites from PNG files (cached as textures), coloured and
+// Draw commands on SDL2's renderer: sprites from PNG files (kept as textures within a budget), coloured and
 // textured triangles, and texts in DejaVu Sans with WenQuanYi Micro Hei for Chinese glyphs.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,12 @@ public:
     // Bytes held by the software renderer's ready-made picture copies, and their budget.
     std::size_t PictureCopyBytes() const;
     std::size_t PictureCopyBudget() const;
+    // The pictures loaded from files: bytes and number held now, their budget, and how many
+    // times a picture was read from its file.
+    std::size_t LoadedPictureBytes() const;
+    std::size_t LoadedPictureCount() const;
+    std::size_t LoadedPictureBudget() const;
+    std::uint64_t PictureLoads() const;
 
     // Writes what has been drawn so far to a PNG file.
     bool SaveScreenshot(const std::string& file);

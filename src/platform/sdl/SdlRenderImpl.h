@@ -139,15 +139,37 @@ inline std::size_t PictureCopyBudgetFor(int width, int height) {
     return std::min(kPictureCopyBudget, screens);
 }
 
+// Bytes of pictures loaded from files that stay loaded, and the frames one may go undrawn
+// before it is let go (10 s at 60 frames a second). A screen's pictures (a zone's background
+// alone is 3.5 MB at 720 x 1280) fit a few times over, so one screen drawn after another keeps
+// what they share and a panel opened again finds its pictures; what no screen has drawn for a
+// while goes, and so do the least recently drawn when a new one needs the room.
+inline constexpr std::size_t kLoadedPictureBudget = 20u * 1024 * 1024;
+inline constexpr long kLoadedPictureIdleFrames = 600;
+
+// A picture loaded from its file: the texture drawn, and for the software renderer the pixels
+// the copies are made from (over the texture's own memory where it can be reached).
+struct LoadedPicture {
+    SDL_Texture* tex = nullptr;
+    SDL_Surface* pixels = nullptr;
+    ~LoadedPicture();
+    // What it holds: the texture's pixels, and the surface's when they are its own.
+    std::size_t Bytes() const;
+};
+
 struct SdlRenderBackend::Impl {
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* ownSurface = nullptr;  // for software back ends
     bool ownsRenderer = false;
-    std::unordered_map<std::string, SDL_Texture*> textures;  // nullptr: failed, do not retry
+    // Pictures loaded by name, within their budget; names that could not be loaded are not
+    // tried again.
+    PictureCache<LoadedPicture*> pictures{kLoadedPictureBudget, [](LoadedPicture* p) { delete p; }, kLoadedPictureIdleFrames,
+                                          PictureCache<LoadedPicture*>::NewEntries::Kept};
+    std::unordered_set<std::string> missing;
+    std::uint64_t loads = 0;  // pictures read from their files
     // The software renderer scales with blending pixel by pixel, slowly; it draws ready-made
     // copies of each picture instead (premultiplied, drawn by SdlBlit), kept within a byte budget.
     bool software = false;
-    std::unordered_map<std::string, SDL_Surface*> surfaces;
     PictureCache<PmPicture*> copies{kPictureCopyBudget, [](PmPicture* p) { delete p; }, kPictureCopyIdleFrames};
     std::unordered_map<std::string, TextTex> texts;
     std::unordered_map<long, TTF_Font*> fonts;  // key: size * 4 + face
@@ -216,11 +238,17 @@ struct SdlRenderBackend::Impl {
     // directly. Gives the turned copy's size (bw, bh) and angle step either way.
     const PmPicture* Turned(const std::string& name, const PmPicture& src, float angle, bool flip, int& bw, int& bh, float& stepAngle);
     const PmPicture* Gradient(int w, int h, SDL_Color top, SDL_Color bottom);
-    SDL_Texture* MakeDisc();
-    void KeepSurface(const std::string& name, SDL_Surface* s);
+    void MakeDisc(LoadedPicture& p);
+    // The pixels kept beside a texture (software renderer only; `s` is taken over).
+    SDL_Surface* KeptPixels(const std::string& name, SDL_Surface* s);
     void MarkIfOpaque(const std::string& name, SDL_Surface* argb);
-    SDL_Texture* SharedPicture(const std::string& name, SDL_Surface* loaded);
+    void SharedPicture(const std::string& name, SDL_Surface* loaded, LoadedPicture& p);
+    // The picture by name, loaded if it is not (and marked as drawn in this frame); nullptr when
+    // it cannot be loaded. Valid until the next frame begins.
+    LoadedPicture* Picture(const std::string& name);
     SDL_Texture* Texture(const std::string& name);
+    // The software renderer's pixels of the picture; nullptr when there are none.
+    SDL_Surface* Pixels(const std::string& name);
 
     // --- pictures sampled turned (SdlResampled.cpp) ---
     // The picture's pixels to sample from; nullptr when there are none.

@@ -90,9 +90,9 @@ constexpr int kTile = 256;
 }  // namespace
 
 SDL_Surface* SdlRenderBackend::Impl::SamplePicture(const std::string& image) {
-    auto src = surfaces.find(image);
-    if (src == surfaces.end() || !src->second || src->second->format->format != SDL_PIXELFORMAT_ARGB8888) return nullptr;
-    return src->second;
+    SDL_Surface* src = Pixels(image);
+    if (!src || src->format->format != SDL_PIXELFORMAT_ARGB8888) return nullptr;
+    return src;
 }
 
 bool SdlRenderBackend::Impl::DrawResampled(const DrawCommand& c, SDL_Color col) {
