@@ -191,7 +191,7 @@ TEST_F(MenuFlow, ClickingAnObjectThatIsNotThereIsAScriptErrorNamingTheLine) {
 }
 
 TEST_F(MenuFlow, ClickWithSeveralNamesPressesTheFirstShownAndNamesEveryOneWhenNoneIs) {
-    Result r = Play("expect Menu/Start\nclick NoSuchButton|StartBtn\nwait 1.6\nexpect Menu/Level\n");
+    Result r = Play("expect Menu/Start\nclick NoSuchButton|StartBtn\nwait 1.6\nexpect Game\n");  // a new player starts level 1
     ASSERT_EQ(r.status, 0) << r.out;
     r = Play("expect Menu/Start\nclick NoSuchButton|OtherButton\n");
     EXPECT_EQ(r.status, 1) << r.out;
