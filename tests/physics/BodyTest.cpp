@@ -240,6 +240,57 @@ TEST_F(Bodies, BallLeavesTheClusterAndFalls) {
     ExpectNear(b.Position().xy(), here, 1e-6f);
 }
 
+// No body comes or goes here: the ball alone changes hands, and the rest of both clusters is
+// left as it was.
+TEST_F(Bodies, HeldBallHandedToAnotherClusterTurnsWithIt) {
+    Cluster from = MakeCluster(1);
+    Cluster to = MakeCluster(1);
+    to.centre->SetPosition({10, 0, 0});
+    Physics::Step(kStep);
+    ASSERT_EQ(Physics::BodyCount(), 2);
+    SceneObject& b = *from.balls[0];
+    b.SetParent(to.centre);
+    b.SetLocalPosition({0, 2.0f, 0});
+    to.rb->SetAngularVelocityZ(1);
+    for (int i = 0; i < 50; ++i) Physics::Step(kStep);  // one radian
+    EXPECT_EQ(Physics::BodyCount(), 2);
+    const Vec2 at = Vec2{10, 0} + Vec2{0, 2.0f}.Rotated(to.centre->RotationZ());
+    ExpectNear(b.Position().xy(), at, 1e-4f);
+    auto hit = Physics::Raycast(at + Vec2{0, 3}, {0, -1}, 3, Layers::Bit(Layers::Ball));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, &b);
+    EXPECT_NEAR(hit->distance, 3 - 0.32f, 1e-3f);
+    // Nothing is left at its old place, and the other balls stayed where they were held.
+    EXPECT_FALSE(Physics::Raycast({0, 4}, {0, -1}, 2.5f, Layers::Bit(Layers::Ball)));
+    const Vec2 held = from.balls[1]->Position().xy();
+    auto other = Physics::Raycast(held + Vec2{3, 0}, {-1, 0}, 3, Layers::Bit(Layers::Ball));
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->object, from.balls[1]);
+    EXPECT_NEAR(other->distance, 3 - 0.32f, 1e-3f);
+
+    // Hidden and shown again, it is held by the same cluster.
+    b.SetActive(false);
+    Physics::Step(kStep);
+    EXPECT_FALSE(Physics::Raycast(b.Position().xy() + Vec2{0, 3}, {0, -1}, 3, Layers::Bit(Layers::Ball)));
+    b.SetActive(true);
+    for (int i = 0; i < 10; ++i) Physics::Step(kStep);
+    EXPECT_EQ(Physics::BodyCount(), 2);
+    const Vec2 now = Vec2{10, 0} + Vec2{0, 2.0f}.Rotated(to.centre->RotationZ());
+    ExpectNear(b.Position().xy(), now, 1e-4f);
+    hit = Physics::Raycast(now + Vec2{0, 3}, {0, -1}, 3, Layers::Bit(Layers::Ball));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, &b);
+
+    // Taken out of every cluster, nothing else said: a held body of its own, staying put.
+    b.SetParent(nullptr, true);
+    for (int i = 0; i < 10; ++i) Physics::Step(kStep);
+    EXPECT_EQ(Physics::BodyCount(), 3);
+    ExpectNear(b.Position().xy(), now, 1e-4f);
+    hit = Physics::Raycast(now + Vec2{0, 3}, {0, -1}, 3, Layers::Bit(Layers::Ball));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, &b);
+}
+
 TEST_F(Bodies, GameMovesTeleportBodies) {
     SceneObject& ball = Circle("FlyBall", {0, 0}, 0.32f, Layers::FlyBall);
     auto& rb = ball.Add<RigidBody>();

@@ -113,12 +113,15 @@ public:
 
     void OnShow() override;
     void OnHide() override;
+    void OnParentChanged() override;
     void OnDestroy() override;
 
 private:
     friend class Physics;
     friend struct physics_detail::Access;
     void Changed();
+    void DropProxy(bool objectAlive);
+    void NoteForce();
 
     bool mKinematic = false;
     bool mUseGravity = true;
@@ -149,6 +152,7 @@ public:
 
     void OnShow() override;
     void OnHide() override;
+    void OnParentChanged() override;
     void OnDestroy() override;
 
 protected:

@@ -8,35 +8,58 @@ using namespace physics_detail;
 
 // ---- RigidBody ---------------------------------------------------------------------------------
 
-RigidBody::~RigidBody() { OnDestroy(); }
+RigidBody::~RigidBody() {
+    if (!mProxy) return;
+    // Not through OnDestroy: the object may be half torn down, so it is not walked and every
+    // proxy asks again who owns it.
+    ++S().epoch;
+    DropProxy(false);
+}
 
 void RigidBody::OnShow() {
     State& s = S();
     if (!mProxy) {
         mProxy = new BodyProxy();
         mProxy->rb = this;
+        mProxy->obj = &Object();
         mProxy->slot = s.bodies.size();
         s.bodies.push_back(mProxy);
     }
-    ++s.epoch;
-    s.dirty = true;
+    if (mPendingForce.x != 0 || mPendingForce.y != 0 || mPendingTorque != 0) NoteForce();
+    InvalidateBelow(Object());
 }
 
-void RigidBody::OnHide() {
-    ++S().epoch;
+void RigidBody::OnHide() { InvalidateBelow(Object()); }
+
+// The components at and below hear it too, so each looks after its own proxy.
+void RigidBody::OnParentChanged() {
+    if (!mProxy) return;
+    mProxy->epochSeen = 0;
+    ++S().ownershipChanges;
     S().dirty = true;
+}
+
+void RigidBody::NoteForce() {
+    if (!mProxy || mProxy->forceListed) return;
+    mProxy->forceListed = true;
+    S().forced.push_back(mProxy);
 }
 
 void RigidBody::OnDestroy() {
     if (!mProxy) return;
+    DropProxy(true);  // the colliders at and below look for their body again
+}
+
+void RigidBody::DropProxy(bool objectAlive) {
     State& s = S();
-    DestroyBody(*mProxy);
+    DestroyBody(*mProxy, objectAlive);
+    if (mProxy->forceListed) EraseFrom(s.forced, mProxy);
     s.bodies[mProxy->slot] = s.bodies.back();
     s.bodies[mProxy->slot]->slot = mProxy->slot;
     s.bodies.pop_back();
     delete mProxy;
     mProxy = nullptr;
-    ++s.epoch;
+    ++s.ownershipChanges;
     s.dirty = true;
 }
 
@@ -48,7 +71,8 @@ void RigidBody::Changed() {
 void RigidBody::SetKinematic(bool kinematic) {
     if (mKinematic == kinematic) return;
     mKinematic = kinematic;
-    ++S().epoch;  // a kinematic body under another one folds into it
+    // A kinematic body under another one folds into it; the colliders below change hands.
+    if (mProxy) InvalidateBelow(Object());
     Changed();
 }
 
@@ -149,6 +173,7 @@ void RigidBody::SetAngularVelocity(Vec3 w) {
 void RigidBody::AddForce(Vec2 force) {
     if (!CheckFinite(force, "force")) return;
     mPendingForce += force;
+    NoteForce();
 }
 
 void RigidBody::AddForceAtPosition(Vec2 force, Vec2 worldPoint) {
@@ -156,11 +181,13 @@ void RigidBody::AddForceAtPosition(Vec2 force, Vec2 worldPoint) {
     const Vec2 center = HasOwnBody() ? V(mProxy->body->GetWorldCenter()) : Object().Position().xy();
     mPendingForce += force;
     mPendingTorque += Vec2::Cross(worldPoint - center, force);
+    NoteForce();
 }
 
 void RigidBody::AddTorque(float torque) {
     if (!CheckFinite(torque, "torque")) return;
     mPendingTorque += torque;
+    NoteForce();
 }
 
 // ---- colliders ---------------------------------------------------------------------------------
@@ -172,16 +199,26 @@ void Collider::OnShow() {
     if (!mProxy) {
         mProxy = new ColliderProxy();
         mProxy->col = this;
+        mProxy->obj = &Object();
         mProxy->circle = dynamic_cast<CircleCollider*>(this) != nullptr;
         mProxy->serial = ++s.serial;
         mProxy->slot = s.colliders.size();
         s.colliders.push_back(mProxy);
     }
     mProxy->paramsDirty = true;
+    mProxy->epochSeen = 0;
     s.dirty = true;
 }
 
-void Collider::OnHide() { S().dirty = true; }
+void Collider::OnHide() {
+    if (mProxy) mProxy->epochSeen = 0;
+    S().dirty = true;
+}
+
+void Collider::OnParentChanged() {
+    if (mProxy) mProxy->epochSeen = 0;
+    S().dirty = true;
+}
 
 void Collider::OnDestroy() {
     if (!mProxy) return;

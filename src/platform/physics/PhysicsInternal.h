@@ -49,12 +49,15 @@ inline std::uint64_t ChainHash(const SceneObject* obj) {
 
 struct ColliderProxy;
 
+// A proxy's epochSeen differs from the world's epoch while it has to ask again which body it
+// belongs to (see State::epoch); while it matches, nothing about its place in the tree, its being
+// shown or its kind changed, and a sync only looks at whether game code moved it.
 struct BodyProxy {
     RigidBody* rb = nullptr;
+    const SceneObject* obj = nullptr;  // rb's object, which never changes
     std::size_t slot = 0;          // index in State::bodies
     b2Body* body = nullptr;        // only when this component has a body of its own
     std::uint32_t version = 0;     // object's transform version the body matches
-    std::uint64_t chain = 0;       // parent chain the own/folded decision was made for
     std::uint64_t epochSeen = 0;
     bool wantOwn = false;
     bool massDirty = true;
@@ -62,6 +65,7 @@ struct BodyProxy {
     b2Vec2 preStepPos{0, 0};
     int depth = 0;
     bool poseBad = false;  // no body made for a broken pose; retried when the object moves
+    bool forceListed = false;  // in State::forced
     // Held parts (colliders of kinematic bodies folded into this one) live in a tree in the
     // body's own frame, which never changes while the body turns; Box2D never sees them.
     std::unique_ptr<b2DynamicTree> parts;
@@ -105,6 +109,8 @@ struct Geo {
 
 struct ColliderProxy {
     Collider* col = nullptr;
+    const SceneObject* obj = nullptr;  // col's object, which never changes
+    bool active = false;               // col was active at the last sync
     bool circle = true;
     std::size_t slot = 0;              // index in State::colliders
     std::uint64_t serial = 0;          // creation order, breaks ties in sweeps
@@ -131,6 +137,7 @@ inline std::uint64_t Key(const ColliderProxy& c) { return (c.serial << 32) | c.i
 
 struct Access {
     static BodyProxy* Proxy(const RigidBody& rb) { return rb.mProxy; }
+    static ColliderProxy* Proxy(const Collider& c) { return c.mProxy; }
     static Vec2& StoredVelocity(RigidBody& rb) { return rb.mVelocity; }
     static float& StoredAngularVelocity(RigidBody& rb) { return rb.mAngularVelocity; }
 };
@@ -177,7 +184,12 @@ struct State {
     std::vector<BodyProxy*> compounds;  // bodies holding parts
 
     std::vector<ColliderProxy*> colliders;
-    std::uint64_t epoch = 1;   // bumped when a body appears, goes or changes kind
+    std::vector<BodyProxy*> forced;  // bodies given a force or torque since the last step
+    // A proxy whose epochSeen differs asks again which body it belongs to. Reset moves the epoch
+    // on for everyone; a body that appears, goes or changes kind marks only the proxies at or
+    // below its object (InvalidateBelow), the only ones whose answer can change.
+    std::uint64_t epoch = 1;
+    std::uint64_t ownershipChanges = 0;  // InvalidateBelow calls, so far
     std::uint64_t serial = 0;
     bool dirty = true;
     bool stepping = false;
@@ -240,6 +252,9 @@ struct SweepShape {
 
 // ---- proxies (PhysicsProxies.cpp) -----------------------------------------------------------
 void EraseFrom(std::vector<BodyProxy*>& v, BodyProxy* p);
+// A rigid body at obj appeared, went, was shown or hidden or changed kind: the bodies and
+// colliders of obj and its subtree look for their owner again at the next sync.
+void InvalidateBelow(const SceneObject& obj);
 void DestroyFixture(ColliderProxy& c);
 // Nearest rigid body at or above obj with a body of its own; whether the nearest rigid body at
 // or above (own body or folded) is kinematic; whether the collider is a held part (its nearest
@@ -254,7 +269,8 @@ bool HasActiveBodyAbove(const SceneObject& obj);
 float DefaultInertia(const RigidBody& rb);
 void ApplyMass(BodyProxy& p);
 void ApplySettings(BodyProxy& p);
-void DestroyBody(BodyProxy& p);
+// objectAlive false: the component is being torn down with its object, which is not walked.
+void DestroyBody(BodyProxy& p, bool objectAlive = true);
 void CreateBody(BodyProxy& p);
 void SyncBody(BodyProxy& p);
 

@@ -10,6 +10,20 @@ void EraseFrom(std::vector<BodyProxy*>& v, BodyProxy* p) {
     if (it != v.end()) v.erase(it);
 }
 
+void InvalidateBelow(const SceneObject& obj) {
+    State& s = S();
+    ++s.ownershipChanges;
+    s.dirty = true;
+    for (const auto& comp : obj.Components()) {
+        if (auto* rb = scene_detail::CastTo<RigidBody>(comp.get())) {
+            if (BodyProxy* p = Access::Proxy(*rb)) p->epochSeen = 0;
+        } else if (auto* col = scene_detail::CastTo<Collider>(comp.get())) {
+            if (ColliderProxy* c = Access::Proxy(*col)) c->epochSeen = 0;
+        }
+    }
+    for (const SceneObject* child : obj.Children()) InvalidateBelow(*child);
+}
+
 void DestroyFixture(ColliderProxy& c) {
     State& s = S();
     if (c.fixture && s.world) {
@@ -130,21 +144,29 @@ void CreateFixture(ColliderProxy& c, BodyProxy* owner, b2Body& body, const Geo& 
 
 void SyncCollider(ColliderProxy& c) {
     State& s = S();
-    Collider& col = *c.col;
-    if (!col.IsActive()) {
-        if (Attached(c)) DestroyFixture(c);
-        return;
-    }
-    const SceneObject& obj = col.Object();
-    const bool trigger = col.IsTrigger();
-    if (Attached(c) && c.version == obj.TransformVersion() && c.epochSeen == s.epoch && !c.paramsDirty &&
-        c.trigger == trigger) {
-        if (c.layer != obj.Layer()) {
-            c.layer = obj.Layer();
-            if (c.fixture) c.fixture->Refilter();
+    if (c.epochSeen == s.epoch && !c.paramsDirty) {
+        // Not shown, hidden, re-parented or handed to another body since the last sync, its
+        // shape settings unchanged: only a move by game code or a new layer can matter.
+        if (!c.active) return;
+        if (Attached(c) && c.version == c.obj->TransformVersion()) {
+            if (c.layer != c.obj->Layer()) {
+                c.layer = c.obj->Layer();
+                if (c.fixture) c.fixture->Refilter();
+            }
+            return;
         }
+    }
+    Collider& col = *c.col;
+    c.active = col.IsActive();
+    if (!c.active) {
+        if (Attached(c)) DestroyFixture(c);
+        // Shown again through OnShow, which makes the shape anew.
+        c.epochSeen = s.epoch;
+        c.paramsDirty = false;
         return;
     }
+    const SceneObject& obj = *c.obj;
+    const bool trigger = col.IsTrigger();
     // Slow path: find the body, work out the shape in its frame, rebuild only if it differs.
     const std::uint64_t chain = ChainHash(&obj);
     BodyProxy* owner = c.owner;
@@ -256,7 +278,7 @@ void ApplySettings(BodyProxy& p) {
     if (p.massDirty) ApplyMass(p);
 }
 
-void DestroyBody(BodyProxy& p) {
+void DestroyBody(BodyProxy& p, bool objectAlive) {
     // Its fixtures go with it; their colliders find a new home at the next sync.
     while (!p.colliders.empty()) DestroyFixture(*p.colliders.back());
     if (p.body && S().world) {
@@ -269,7 +291,7 @@ void DestroyBody(BodyProxy& p) {
     p.body = nullptr;
     p.parts.reset();
     p.touching.clear();
-    ++S().epoch;
+    if (objectAlive) InvalidateBelow(p.rb->Object());
 }
 
 void CreateBody(BodyProxy& p) {
@@ -298,34 +320,36 @@ void CreateBody(BodyProxy& p) {
     p.version = obj.TransformVersion();
     p.massDirty = true;
     ApplySettings(p);
-    ++S().epoch;
+    InvalidateBelow(obj);
 }
 
 void SyncBody(BodyProxy& p) {
     State& s = S();
-    RigidBody& rb = *p.rb;
-    if (!rb.IsActive()) {
-        if (p.body) DestroyBody(p);
-        return;
-    }
-    const SceneObject& obj = rb.Object();
-    const std::uint64_t chain = ChainHash(&obj);
-    if (p.epochSeen != s.epoch || p.chain != chain) {
+    const SceneObject& obj = *p.obj;
+    if (p.epochSeen != s.epoch || p.poseBad) {
+        RigidBody& rb = *p.rb;
+        if (!rb.IsActive()) {
+            if (p.body) DestroyBody(p);
+            // Shown again through OnShow, which asks again.
+            p.epochSeen = s.epoch;
+            p.wantOwn = false;
+            return;
+        }
         // A kinematic body under another body is a fixed part of it.
         p.wantOwn = !(rb.IsKinematic() && HasActiveBodyAbove(obj));
-        p.chain = chain;
         p.epochSeen = s.epoch;
+        if (!p.wantOwn) {
+            if (p.body) DestroyBody(p);
+            return;
+        }
+        if (!p.body) {
+            if (p.poseBad && p.version == obj.TransformVersion()) return;
+            p.poseBad = false;
+            CreateBody(p);
+            return;
+        }
     }
-    if (!p.wantOwn) {
-        if (p.body) DestroyBody(p);
-        return;
-    }
-    if (!p.body) {
-        if (p.poseBad && p.version == obj.TransformVersion()) return;
-        p.poseBad = false;
-        CreateBody(p);
-        return;
-    }
+    if (!p.body) return;
     if (p.version != obj.TransformVersion()) {
         p.version = obj.TransformVersion();
         const Vec3 pos = obj.Position();

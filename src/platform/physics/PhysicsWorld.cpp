@@ -27,10 +27,12 @@ void Sync() {
     State& s = S();
     W();
     // Bodies until their own/folded decisions settle (creating one can fold another).
+    // The later passes look only at the bodies a pass before sent asking again.
     for (int pass = 0; pass < 4; ++pass) {
-        const std::uint64_t before = s.epoch;
-        for (std::size_t i = 0; i < s.bodies.size(); ++i) SyncBody(*s.bodies[i]);
-        if (s.epoch == before) break;
+        const std::uint64_t before = s.ownershipChanges;
+        for (std::size_t i = 0; i < s.bodies.size(); ++i)
+            if (pass == 0 || s.bodies[i]->epochSeen != s.epoch) SyncBody(*s.bodies[i]);
+        if (s.ownershipChanges == before) break;
     }
     for (std::size_t i = 0; i < s.colliders.size(); ++i) SyncCollider(*s.colliders[i]);
     for (BodyProxy* p : s.live)
@@ -88,12 +90,15 @@ void Physics::Step(float dt) {
     Sync();
 
     // Forces of this step; held axes get no push and no gravity.
-    for (BodyProxy* p : s.bodies) {
+    // (A body without one of its own drops what it was given.)
+    for (BodyProxy* p : s.forced) {
+        p->forceListed = false;
         if (!p->body) {
             p->rb->mPendingForce = {};
             p->rb->mPendingTorque = 0;
         }
     }
+    s.forced.clear();
     for (BodyProxy* p : s.live) {
         RigidBody& rb = *p->rb;
         b2Body* body = p->body;
@@ -146,8 +151,8 @@ void Physics::Step(float dt) {
     // world already, so take the new versions as the ones the fixtures match.
     if (!moved.empty()) {
         for (BodyProxy* p : s.live) {
-            p->version = p->rb->Object().TransformVersion();
-            for (ColliderProxy* c : p->colliders) c->version = c->col->Object().TransformVersion();
+            p->version = p->obj->TransformVersion();
+            for (ColliderProxy* c : p->colliders) c->version = c->obj->TransformVersion();
         }
     }
     s.stepping = false;

@@ -5,6 +5,7 @@
 //   Start     once, before its first Update
 //   FixedUpdate each physics step; Update and LateUpdate each frame, while active
 //   OnHide    each time it stops being active; routines owned by its object stop then
+//   OnParentChanged  its object, or one above it, was given another parent
 //   OnDestroy once, when its object is destroyed
 #include <type_traits>
 
@@ -32,6 +33,7 @@ public:
     virtual void Update(float /*dt*/) {}
     virtual void LateUpdate(float /*dt*/) {}
     virtual void OnHide() {}
+    virtual void OnParentChanged() {}
     virtual void OnDestroy() {}
     // A physics contact began with another object (solid or trigger), reported once per contact.
     virtual void OnContactBegin(SceneObject& /*other*/) {}

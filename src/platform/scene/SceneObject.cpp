@@ -15,7 +15,9 @@ constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 SceneObject::SceneObject(std::string name, std::uint32_t index, std::uint32_t generation)
     : mName(std::move(name)), mIndex(index), mGeneration(generation) {}
 
-SceneObject::~SceneObject() = default;
+// Components go first, while the name and the rest still stand, whatever the order of the
+// members (which is chosen for the frame's reads).
+SceneObject::~SceneObject() { mComponents.clear(); }
 
 std::string_view SceneObject::LayerName() const { return Layers::LayerToName(mLayer); }
 
@@ -79,7 +81,14 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
         SetPosition(worldPos);
     }
     MarkTransformChanged();
+    TellParentChanged();
     PropagateActive(parent ? parent->mActiveInHierarchy : true);
+}
+
+void SceneObject::TellParentChanged() {
+    // Index loops: a hook may change the object.
+    for (std::size_t i = 0; i < mComponents.size(); ++i) mComponents[i]->OnParentChanged();
+    for (std::size_t i = 0; i < mChildren.size(); ++i) mChildren[i]->TellParentChanged();
 }
 
 void SceneObject::RemoveChild(SceneObject* child) {
@@ -206,11 +215,23 @@ Vec3 SceneObject::InverseTransformPoint(Vec3 world) const {
 }
 
 void SceneObject::SetWorldPoseFromPhysics(Vec2 position, float rotationZ) {
+    // SetRotationZ then SetPosition, with one walk of the subtree instead of two: the parent's
+    // inverse does not depend on this object's own turn.
+    const float parentRot = mParent ? mParent->RotationZ() : 0.0f;
+    mLocalEuler.z = rotationZ - parentRot;
+    if (!mParent) {
+        mLocalPosition = {position.x, position.y, mLocalPosition.z};
+    } else {
+        const Vec3 local = mParent->InverseTransformPoint({position.x, position.y, 0});
+        // The depth goes out to the world and back, as SetPosition(Position()) would take it.
+        float z = Position().z;
+        for (const SceneObject* q = mParent; q; q = q->mParent) z -= q->mLocalPosition.z;
+        mLocalPosition = {local.x, local.y, z};
+    }
+    // Children moved with the body: their versions are bumped, which they should ignore too, so
+    // ours stays; a body's children are attached to it in the physics world.
     const std::uint32_t keep = mTransformVersion;
-    SetRotationZ(rotationZ);
-    SetPosition({position.x, position.y, Position().z});
-    // Children moved with the body: their versions were bumped, which they should ignore too,
-    // so restore only ours; a body's children are attached to it in the physics world.
+    MarkTransformChanged();
     mTransformVersion = keep;
 }
 

@@ -157,26 +157,28 @@ private:
     void PropagateActive(bool parentActive);
     void RemoveChild(SceneObject* child);
     void MarkTransformChanged();
+    void TellParentChanged();
     struct Affine {
         float a, b, c, d, tx, ty;  // [a c tx; b d ty]
     };
     Affine LocalMatrix() const;
     Affine WorldMatrix() const;
 
-    std::string mName;
-    std::string mTag = "Untagged";
+    // What the frame walks and the physics sync read of every object, first: one cache line.
     int mLayer = 0;
+    std::uint32_t mTransformVersion = 0;
     bool mActiveSelf = true;
     bool mActiveInHierarchy = true;
     bool mPersistent = false;
     bool mDestroyPending = false;
     SceneObject* mParent = nullptr;
-    std::vector<SceneObject*> mChildren;
     std::vector<std::unique_ptr<Component>> mComponents;
+    std::vector<SceneObject*> mChildren;
     Vec3 mLocalPosition{};
     Vec3 mLocalEuler{};
     Vec3 mLocalScale{1, 1, 1};
-    std::uint32_t mTransformVersion = 0;
+    std::string mName;
+    std::string mTag = "Untagged";
     std::uint32_t mIndex;
     std::uint32_t mGeneration;
     std::string mScene;

@@ -27,11 +27,17 @@ struct WorldState {
     std::function<void(const std::string&)> sceneChanged;
     std::vector<std::pair<std::uint64_t, std::function<void(const std::string&)>>> sceneListeners;
     std::uint64_t nextListenerId = 1;
-    // The slots, in order, whose object has a component for each per-step hook (or one not yet
-    // started, for the two passes that start components). A frame walks only these: most
-    // objects of a big cluster update nothing. Made again after objects or components came or
-    // went; a component that has started since stays listed, which only costs a look.
-    std::vector<std::uint32_t> hookSlots[3];
+    // For each per-step hook, the components, in slot and then component order, that have it (or
+    // are not yet started, for the two passes that start components). A frame walks only these:
+    // most objects of a big cluster update nothing, and most components of an object that
+    // updates have nothing to run either. Made again after objects or components came or went;
+    // a component that has started since stays listed, which only costs a look.
+    struct HookEntry {
+        std::uint32_t slot;
+        std::uint32_t index;  // in its object's component list
+        Component* component;
+    };
+    std::vector<HookEntry> hookSlots[3];
     bool hookSlotsDirty = true;
     std::uint64_t structureChanges = 0;  // objects or components made or destroyed
 };
@@ -213,16 +219,17 @@ void BuildHookSlots(WorldState& w) {
     for (std::size_t i = 0; i < w.slots.size(); ++i) {
         const SceneObject* o = w.slots[i].obj.get();
         if (!o) continue;
-        unsigned wanted = 0;
-        for (const auto& c : o->Components()) {
-            // The fixed and the frame pass start components; the late pass only runs LateUpdate.
-            wanted |= c->HookBits() & (Component::kFixedUpdate | Component::kUpdate | Component::kLateUpdate);
-            if (!c->Started()) wanted |= Component::kFixedUpdate | Component::kUpdate;
-        }
         const auto slot = static_cast<std::uint32_t>(i);
-        if (wanted & Component::kFixedUpdate) w.hookSlots[0].push_back(slot);
-        if (wanted & Component::kUpdate) w.hookSlots[1].push_back(slot);
-        if (wanted & Component::kLateUpdate) w.hookSlots[2].push_back(slot);
+        for (std::size_t k = 0; k < o->Components().size(); ++k) {
+            Component* c = o->Components()[k].get();
+            // The fixed and the frame pass start components; the late pass only runs LateUpdate.
+            unsigned wanted = c->HookBits() & (Component::kFixedUpdate | Component::kUpdate | Component::kLateUpdate);
+            if (!c->Started()) wanted |= Component::kFixedUpdate | Component::kUpdate;
+            const WorldState::HookEntry e{slot, static_cast<std::uint32_t>(k), c};
+            if (wanted & Component::kFixedUpdate) w.hookSlots[0].push_back(e);
+            if (wanted & Component::kUpdate) w.hookSlots[1].push_back(e);
+            if (wanted & Component::kLateUpdate) w.hookSlots[2].push_back(e);
+        }
     }
     w.hookSlotsDirty = false;
 }
@@ -231,17 +238,27 @@ void BuildHookSlots(WorldState& w) {
 
 template <class F>
 void World::VisitSlot(std::size_t i, unsigned hooks, F& fn) {
-    WorldState& w = W();
-    SceneObject* o = w.slots[i].obj.get();
+    SceneObject* o = W().slots[i].obj.get();
     if (!o || o->mDestroyPending || !o->mActiveInHierarchy) return;
-    for (std::size_t k = 0; k < o->mComponents.size(); ++k) {
-        Component* c = o->mComponents[k].get();
+    VisitComponents(i, *o, 0, hooks, fn);
+}
+
+template <class F>
+bool World::VisitComponents(std::size_t i, SceneObject& o, std::size_t from, unsigned hooks, F& fn) {
+    for (std::size_t k = from; k < o.mComponents.size(); ++k) {
+        Component* c = o.mComponents[k].get();
         // A component without this hook is visited only to start it.
         if (!c->mEnabled || (c->mStarted && !(c->mHooks & hooks))) continue;
         fn(*c);
         // The hook may have hidden or destroyed the object.
-        if (!w.slots[i].obj || w.slots[i].obj.get() != o || !o->mActiveInHierarchy) break;
+        if (!StillOpen(i, o)) return false;
     }
+    return true;
+}
+
+bool World::StillOpen(std::size_t i, const SceneObject& o) {
+    const Slot& slot = W().slots[i];
+    return slot.obj && slot.obj.get() == &o && o.mActiveInHierarchy;
 }
 
 template <class F>
@@ -252,16 +269,28 @@ void World::WalkActiveComponents(unsigned hooks, F&& fn) {
         return;
     }
     if (w.hookSlotsDirty) BuildHookSlots(w);
-    const std::vector<std::uint32_t>& list = w.hookSlots[HookList(hooks)];
+    const std::vector<WorldState::HookEntry>& list = w.hookSlots[HookList(hooks)];
     const std::uint64_t before = w.structureChanges;
-    for (std::size_t p = 0; p < list.size(); ++p) {
-        const std::size_t i = list[p];
-        VisitSlot(i, hooks, fn);
+    std::uint32_t current = UINT32_MAX;
+    SceneObject* o = nullptr;
+    bool open = false;  // the current object is still to be visited
+    for (const WorldState::HookEntry& e : list) {
+        if (e.slot != current) {
+            current = e.slot;
+            o = w.slots[current].obj.get();
+            open = o && !o->mDestroyPending && o->mActiveInHierarchy;
+        }
+        if (!open) continue;
+        Component* c = e.component;
+        if (!c->mEnabled || (c->mStarted && !(c->mHooks & hooks))) continue;
+        fn(*c);
+        open = StillOpen(current, *o);
         if (w.structureChanges != before) {
-            // Objects or components came or went: the rest of the walk goes slot by slot. Re-read
-            // the size: objects made during the walk take part from the next frame on, unless
-            // they land in a later slot.
-            for (std::size_t j = i + 1; j < w.slots.size(); ++j) VisitSlot(j, hooks, fn);
+            // Objects or components came or went: the rest of this object, then the rest of the
+            // walk, go slot by slot. Re-read the size: objects made during the walk take part from
+            // the next frame on, unless they land in a later slot.
+            if (open) VisitComponents(current, *o, e.index + 1, hooks, fn);
+            for (std::size_t j = current + 1; j < w.slots.size(); ++j) VisitSlot(j, hooks, fn);
             return;
         }
     }
@@ -314,6 +343,12 @@ void World::Reset() {
         SceneObject* o = w.slots[i].obj.get();
         if (o && !o->mParent) DestroyImmediate(*o);
     }
+    // Hand the slots out lowest first again, as to a world never used: what runs next (a test,
+    // a fresh level) meets the same slot order whatever ran before. Generations are kept, so
+    // old references still read as gone.
+    w.freeSlots.clear();
+    for (std::size_t i = w.slots.size(); i-- > 0;)
+        if (!w.slots[i].obj) w.freeSlots.push_back(static_cast<std::uint32_t>(i));
     w.currentScene.clear();
     w.pendingScene.clear();
     w.hasPendingScene = false;

@@ -70,6 +70,10 @@ private:
     static void WalkActiveComponents(unsigned hooks, F&& fn);
     template <class F>
     static void VisitSlot(std::size_t slot, unsigned hooks, F& fn);
+    // The object's components from `from` on; false once a hook hid or destroyed it.
+    template <class F>
+    static bool VisitComponents(std::size_t slot, SceneObject& obj, std::size_t from, unsigned hooks, F& fn);
+    static bool StillOpen(std::size_t slot, const SceneObject& obj);
     // An object or a component was made or destroyed: the per-hook lists are made again.
     static void StructureChanged();
 };
