@@ -29,6 +29,12 @@ void SdlRenderBackend::Impl::GiveBackFreedCopies() {
 #endif
 }
 
+// The picture scaled for one draw keeps its pixels for the next such draw; a large one (a
+// background fading in) is not held once nothing has been drawn that way for a second.
+void SdlRenderBackend::Impl::DropIdleUnkept() {
+    if (frame - unkeptUsed > kUnkeptIdleFrames && unkept.Bytes() > 0) unkept = PmPicture();
+}
+
 void SdlRenderBackend::Impl::ClearCopies() {
     copies.Clear();
     madeLately.clear();
@@ -85,6 +91,7 @@ const PmPicture* SdlRenderBackend::Impl::Scaled(const std::string& name, int w, 
             if (const PmPicture* kept = KeepCopy(name, key, PmPicture::FromSurface(src, w, h))) return kept;
     }
     PmPicture::ScaleInto(src, w, h, unkept);
+    unkeptUsed = frame;
     return unkept.Empty() ? nullptr : &unkept;
 }
 
@@ -240,6 +247,7 @@ const PmPicture* SdlRenderBackend::Impl::Gradient(int w, int h, SDL_Color top, S
     if (keep) return KeepCopy({}, key, PmPicture::FromPixels(w, h, std::move(px)));
     // A gradient of a moment (a fade) is drawn without a copy kept.
     unkept = PmPicture::FromPixels(w, h, std::move(px));
+    unkeptUsed = frame;
     return &unkept;
 }
 

@@ -118,6 +118,7 @@ void SdlRenderBackend::End() {
     if (mImpl->frame % 60 == 0) {
         mImpl->GiveBackFreedCopies();
         mImpl->DropIdleResampleTile();
+        mImpl->DropIdleUnkept();
     }
     if (mImpl->ownSurface) SDL_RenderFlush(mImpl->renderer);
 }

@@ -231,6 +231,9 @@ struct SdlRenderBackend::Impl {
     void ForgetOldAsks();
     // A scaled picture drawn without a copy kept, made anew each time.
     PmPicture unkept;
+    long unkeptUsed = 0;
+    static constexpr long kUnkeptIdleFrames = 60;
+    void DropIdleUnkept();
     // The picture at w x h (its own size too): a kept copy, or one made just for this draw;
     // nullptr when there is no picture.
     const PmPicture* Scaled(const std::string& name, int w, int h);
