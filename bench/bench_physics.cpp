@@ -139,7 +139,8 @@ void BM_FixedStepTurningCluster(benchmark::State& state) {
 }
 BENCHMARK(BM_FixedStepTurningCluster);
 
-// A step right after a ball left the cluster (or came back): every collider looks for its body again.
+// A step right after a ball left the cluster (or came back): its body comes or goes, and only the
+// colliders at and below it look for their body again.
 void BM_FixedStepAfterBallLeaves(benchmark::State& state) {
     Board b = BuildBoard();
     SceneObject* ball = b.centre->Children().back();

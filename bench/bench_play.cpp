@@ -125,14 +125,13 @@ void BM_FrameRightAfterBurst(benchmark::State& state) {
     SceneObject* centre = map.GetCenter();
     RigidBody* body = centre ? centre->Get<RigidBody>() : nullptr;
     int phase = 0, burst = 0;
+    long bodies = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (phase == 0) {
-            // Let the last wedges fall out of the world and come back to the pool, then fill up.
-            FrameLoop::RunFrames(200);
-            map.RestoreFromSnapshot(full, true);
-            FrameLoop::RunFrames(2);
-        }
+        // Let the last wedge fall out of the world and come back to the pool, then fill up.
+        FrameLoop::RunFrames(200);
+        map.RestoreFromSnapshot(full, true);
+        FrameLoop::RunFrames(2);
         int gone = 0;
         for (int layer = 17; layer < 20; ++layer)
             for (int index = 0; index < layer + 2; ++index)
@@ -145,8 +144,12 @@ void BM_FrameRightAfterBurst(benchmark::State& state) {
         KeepTurningWithABallInFlight(game, body);
         state.ResumeTiming();
         FrameLoop::RunFrames(1);
+        bodies += Physics::BodyCount();
     }
     state.counters["balls_leaving"] = benchmark::Counter(static_cast<double>(burst), benchmark::Counter::kAvgIterations);
+    // Bodies after the timed frame: the centre, the flying ball and this burst's wedge once a fixed
+    // step made them (a frame has none one time in six); no earlier wedge is still falling.
+    state.counters["bodies"] = benchmark::Counter(static_cast<double>(bodies), benchmark::Counter::kAvgIterations);
     FreshWorld();
 }
 BENCHMARK(BM_FrameRightAfterBurst)->Unit(benchmark::kMicrosecond)->Iterations(120);

@@ -61,16 +61,16 @@ struct BodyProxy {
     std::uint64_t epochSeen = 0;
     bool wantOwn = false;
     bool massDirty = true;
+    bool poseBad = false;  // no body made for a broken pose; retried when the object moves
+    bool forceListed = false;  // in State::forced
     std::vector<ColliderProxy*> colliders;  // fixtures on this body
     b2Vec2 preStepPos{0, 0};
     int depth = 0;
-    bool poseBad = false;  // no body made for a broken pose; retried when the object moves
-    bool forceListed = false;  // in State::forced
     // Held parts (colliders of kinematic bodies folded into this one) live in a tree in the
     // body's own frame, which never changes while the body turns; Box2D never sees them.
     std::unique_ptr<b2DynamicTree> parts;
     int partCount = 0;
-    float partReach = 0;  // farthest part edge from the body origin
+    float partReach = 0;  // no nearer than the farthest part edge from the body origin
     bool reachDirty = true;
     // Every layer its parts are on (a query whose mask has none of them skips the tree), valid
     // while no part came or went and no object changed its layer.
@@ -290,6 +290,8 @@ bool PartsMayMatch(BodyProxy& cp, std::uint32_t mask);
 void PartsNear(BodyProxy& cp, const b2AABB& local, std::vector<const ColliderProxy*>& out);
 // The parts changed: the grid and the layer set are made again when next needed.
 void PartsChanged(BodyProxy& cp);
+// A part joined the body (its geo set): PartsChanged, with the reach grown to take it in.
+void PartAdded(BodyProxy& cp, const ColliderProxy& part);
 // Whether a held part (in its body's frame) overlaps another shape given in that frame.
 bool PartOverlaps(const ColliderProxy& part, const SweepShape& other);
 // Held parts touching Box2D shapes: found by overlap in the compound's frame after the step,

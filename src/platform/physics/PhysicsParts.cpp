@@ -7,20 +7,30 @@
 
 namespace rs::physics_detail {
 
+namespace {
+float Extent(const ColliderProxy& c) { return c.geo.center.Length() + (c.circle ? c.geo.radius : c.geo.half.Length()); }
+}  // namespace
+
 float PartReach(BodyProxy& cp) {
     if (cp.reachDirty) {
         float reach = 0;
         for (const ColliderProxy* c : cp.colliders)
-            if (c->isPart)
-                reach = std::max(reach, c->geo.center.Length() + (c->circle ? c->geo.radius : c->geo.half.Length()));
+            if (c->isPart) reach = std::max(reach, Extent(*c));
         cp.partReach = reach;
         cp.reachDirty = false;
     }
     return cp.partReach;
 }
 
+void PartAdded(BodyProxy& cp, const ColliderProxy& part) {
+    if (!cp.reachDirty) cp.partReach = std::max(cp.partReach, Extent(part));
+    PartsChanged(cp);
+}
+
 void PartsChanged(BodyProxy& cp) {
-    cp.reachDirty = true;
+    // The reach is not worked out again when parts leave: it stays a bound, which is all the
+    // contact search needs, until the body holds no parts.
+    if (cp.partCount == 0) cp.reachDirty = true;
     cp.partLayersDirty = true;
     cp.grid.queries = 0;
     cp.grid.built = false;
@@ -128,7 +138,7 @@ bool PartsMayMatch(BodyProxy& cp, std::uint32_t mask) {
         std::uint32_t layers = 0;
         for (const ColliderProxy* c : cp.colliders) {
             if (!c->isPart || !c->col) continue;
-            const int layer = c->col->Object().Layer();
+            const int layer = c->obj->Layer();
             if (layer >= 0 && layer < 32) layers |= 1u << layer;
         }
         cp.partLayers = layers;

@@ -34,8 +34,8 @@ void DestroyFixture(ColliderProxy& c) {
     c.fixture = nullptr;
     if (c.isPart && c.owner) {
         if (c.owner->parts && c.treeId >= 0) c.owner->parts->DestroyProxy(c.treeId);
-        PartsChanged(*c.owner);
         if (--c.owner->partCount == 0) EraseFrom(s.compounds, c.owner);
+        PartsChanged(*c.owner);
     }
     c.isPart = false;
     c.treeId = -1;
@@ -118,8 +118,8 @@ void CreateFixture(ColliderProxy& c, BodyProxy* owner, b2Body& body, const Geo& 
         if (!owner->parts) owner->parts = std::make_unique<b2DynamicTree>();
         c.treeId = owner->parts->CreateProxy(LocalBounds(g, c.circle), &c);
         c.isPart = true;
-        PartsChanged(*owner);
         if (owner->partCount++ == 0) S().compounds.push_back(owner);
+        PartAdded(*owner, c);
         return;
     }
     b2FixtureDef def;
