@@ -181,3 +181,18 @@ TEST_F(SceneTest, ComponentsAreFoundAndRemovedByType) {
     EXPECT_EQ(log, (std::vector<std::string>{"r:hide", "r:destroy"}));
     EXPECT_FALSE(k.Remove<Recorder>());
 }
+
+// Whatever order objects went in, a fresh world gives its slots out lowest first again (so a frame
+// walks objects in the order they were made), and references from before still read as gone.
+TEST_F(SceneTest, ResetHandsSlotsOutLowestFirstAndOldReferencesStayGone) {
+    std::vector<ObjRef> old;
+    for (const char* name : {"a", "b", "c", "d"}) old.push_back(World::Create(name).Ref());
+    World::DestroyImmediate(*old[1].Get());
+    World::DestroyImmediate(*old[3].Get());
+    World::Reset();
+    std::vector<ObjRef> fresh;
+    for (const char* name : {"w", "x", "y", "z"}) fresh.push_back(World::Create(name).Ref());
+    for (std::size_t i = 0; i < fresh.size(); ++i) EXPECT_EQ(fresh[i].index, i);
+    for (const ObjRef& r : old) EXPECT_EQ(r.Get(), nullptr);
+    EXPECT_EQ(World::AllObjects().front()->Name(), "w");
+}
