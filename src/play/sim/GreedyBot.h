@@ -1,10 +1,11 @@
 #pragma once
 // The greedy bot: forecasts where a shot at each of a fine fan of aims comes to rest (following
-// the walls and the turning cluster), and weighs what it would do there: the burst and the balls
-// it would drop, against the risk of a ball that ends near the wall circle, of a shot at a bomb,
-// and of a punishment wave when the queue runs out. A shot at the centre, once a burst has
-// happened, wins; the bot takes it when the stars can no longer grow or the board grows risky.
-// Deterministic: the same board, queue and turn give the same aim.
+// the walls and the turning cluster; a stretch of aims whose ends land alike is forecast only
+// at its ends, see ShotForecast::PredictFan), and weighs what it would do there: the burst and
+// the balls it would drop, against the risk of a ball that ends near the wall circle, of a shot
+// at a bomb, and of a punishment wave when the queue runs out. A shot at the centre, once a
+// burst has happened, wins; the bot takes it when the stars can no longer grow or the board
+// grows risky. Deterministic: the same board, queue and turn give the same aim.
 #include <optional>
 
 namespace rs {
