@@ -17,6 +17,7 @@
 #include "platform/Paths.h"
 #include "platform/Random.h"
 #include "platform/loop/FrameLoop.h"
+#include "platform/loop/Time.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/script/ScriptPlayer.h"
 
@@ -83,8 +84,9 @@ int RunPlay(const PlayOptions& o) {
 
     const int frameLimit = demo ? DemoReport::kFrames : o.frames;
     const bool fixed = o.fixedDt || demo;
-    // Nobody watches an offscreen run with a fixed frame time: run it as fast as it goes.
-    FramePacer pacer(fixed, !(session.Offscreen() && fixed), o.fpsCap);
+    // Nobody watches an offscreen run with a fixed frame time: run it as fast as it goes. A
+    // window with a still picture waits for its next change, unless the run counts its frames.
+    FramePacer pacer(fixed, !(session.Offscreen() && fixed), o.fpsCap, !session.Offscreen() && frameLimit == 0);
     int frames = 0;
     // A bot plays on past the result, as a player would look at it; a script ends the run.
     while (session.WindowOpen() && !Application::QuitRequested()) {
@@ -96,7 +98,11 @@ int RunPlay(const PlayOptions& o) {
         if (report && report->Finished(frames)) break;
         if (frameLimit > 0 && frames >= frameLimit) break;
         if (scripted && player->Done()) break;
-        pacer.WaitForNextFrame(session.PresentedWithVsync());
+        FrameReport shown;
+        shown.time = Time::RealTime();
+        shown.changedPicture = session.LastFrameChanged();
+        shown.wanted = FrameLoop::NextWantedFrame();
+        pacer.WaitForNextFrame(session.PresentedWithVsync(), shown);
     }
 
     // A run that ended another way still leaves the picture it was asked for.

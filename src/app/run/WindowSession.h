@@ -39,6 +39,8 @@ public:
     bool Offscreen() const { return mOffscreen; }
     // The last frame was presented in step with the display.
     bool PresentedWithVsync() const { return mPresented && mWindow.VsyncActive(); }
+    // The last frame drew something new (and showed it).
+    bool LastFrameChanged() const { return mPresented; }
 
     // Saves the frame being made to a PNG file once it is drawn.
     void RequestScreenshot(const std::string& file) { mPendingShots.push_back(file); }

@@ -7,6 +7,7 @@
 #include "audio/SoundMgr.h"
 #include "menus/GUIManager.h"
 #include "menus/shop/ShopParts.h"
+#include "menus/ui/DecorationPace.h"
 #include "menus/ui/MenuWidgets.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
@@ -56,11 +57,15 @@ public:
     bool shadow = false;
 
     // The wheel is drawn at its angle rounded to whole steps of 2 degrees, as turned pictures
-    // are: at its slow turn it is drawn again a few times a second, not every frame (its
-    // triangles are the dearest thing on the start menu for the software renderer).
-    void Update(float) override { shownTurn = ShownTurn(); }
+    // are, and like the menus' other decorations it shows a new angle only on their beat: at its
+    // slow turn it is drawn again a few times a second, in frames that draw the rest anyway.
+    void Update(float) override {
+        if (pace.Due()) shownTurn = ShownTurn();
+    }
     void OnShow() override { shownTurn = ShownTurn(); }
 
+    // The disc is made unturned and turned whole by the command's angle, so that a renderer can
+    // keep its picture and only turn it.
     void Collect(const Rect& px, float, std::vector<DrawCommand>& out) const override {
         const Vec2 c{px.x + px.w * 0.5f, px.y + px.h * 0.5f};
         const float r = std::min(px.w, px.h) * 0.5f;
@@ -80,13 +85,13 @@ public:
             if (n % 4 == 1 && i == n - 1) col = kSegments[1];
             const bool current = wheel && i == wheel->mCurItemIdx;
             const Color inner{col.r * 0.75f, col.g * 0.75f, col.b * 0.75f, 1};
-            Fan(disc, c, r * 0.93f, turn + step * static_cast<float>(i), turn + step * static_cast<float>(i + 1), inner,
+            Fan(disc, c, r * 0.93f, step * static_cast<float>(i), step * static_cast<float>(i + 1), inner,
                 current ? Color{std::min(1.0f, col.r * 1.3f + 0.2f), std::min(1.0f, col.g * 1.3f + 0.2f), std::min(1.0f, col.b * 1.3f + 0.2f), 1} : col);
         }
         Ring(disc, c, r * 0.93f, r, kRim);
         for (int i = 0; i < n; ++i) {
             // Spokes between the wedges.
-            const float a = turn + step * static_cast<float>(i);
+            const float a = step * static_cast<float>(i);
             const Vec2 p0 = Around(c, r * 0.2f, a), p1 = Around(c, r * 0.93f, a);
             const Vec2 side = Around({0, 0}, r * 0.018f, a + 90);
             const int b = static_cast<int>(disc.vertices.size());
@@ -95,11 +100,14 @@ public:
         }
         Fan(disc, c, r * 0.3f, 0, 360, kHub, kHub);
         Ring(disc, c, r * 0.27f, r * 0.31f, kRim);
+        disc.center = c;
+        disc.angle = turn;
         out.push_back(std::move(disc));
         if (!wheel) return;
-        // Each prize's picture in its wedge, upright to the wheel's edge.
+        // Each prize's picture in its wedge, upright to the wheel's edge, turned with the disc:
+        // each picture is one shape of its own that the renderer keeps and turns.
         for (int i = 0; i < n && i < static_cast<int>(wheel->m_ProtuctionItemIcons.size()); ++i) {
-            const float a = turn + step * (static_cast<float>(i) + 0.5f);
+            const float a = step * (static_cast<float>(i) + 0.5f);
             const Vec2 m = Around(c, r * 0.63f, a);
             const float h = r * 0.2f;
             DrawCommand icon;
@@ -111,6 +119,8 @@ public:
             const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
             for (int k = 0; k < 4; ++k) icon.vertices.push_back({corners[k], Color::White(), uvs[k]});
             icon.indices = {0, 1, 2, 0, 2, 3};
+            icon.center = c;
+            icon.angle = turn;
             out.push_back(std::move(icon));
         }
     }
@@ -119,6 +129,7 @@ private:
     static constexpr float kTurnStep = 2.0f;
     float ShownTurn() const { return std::round(-Object().LocalEuler().z / kTurnStep) * kTurnStep; }
     float shownTurn = 0;
+    DecorationPace pace;
 };
 
 // The fixed pointer above the wheel.

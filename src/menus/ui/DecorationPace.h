@@ -6,6 +6,7 @@
 // frame as before, only what is shown waits for the beat.
 #include <cmath>
 
+#include "platform/loop/FrameLoop.h"
 #include "platform/loop/Time.h"
 
 namespace rs {
@@ -14,9 +15,11 @@ class DecorationPace {
 public:
     static constexpr double kRate = 30.0;
 
-    // True once per beat: the decoration shows its current state now.
+    // True once per beat: the decoration shows its current state now. The next beat is asked
+    // for, so that a still screen wakes for it and for nothing between.
     bool Due() {
         const long long beat = static_cast<long long>(std::floor(Time::RealTime() * kRate));
+        FrameLoop::WantFrameAt(static_cast<double>(beat + 1) / kRate);
         if (beat == mShown) return false;
         mShown = beat;
         return true;

@@ -16,6 +16,7 @@ struct LoopState {
     std::function<void()> render;
     double accumulator = 0;
     int lastFixedSteps = 0;
+    double wanted = FrameLoop::kNoFrameWanted;
 };
 
 LoopState& L() {
@@ -40,6 +41,13 @@ void FrameLoop::SetPhysicsStepHook(std::function<void(float)> hook) { L().physic
 void FrameLoop::SetRenderHook(std::function<void()> hook) { L().render = std::move(hook); }
 int FrameLoop::LastFixedSteps() { return L().lastFixedSteps; }
 
+void FrameLoop::WantFrameAt(double realTime) {
+    double& w = L().wanted;
+    if (realTime < w) w = realTime;
+}
+
+double FrameLoop::NextWantedFrame() { return L().wanted; }
+
 void FrameLoop::Frame(float realDeltaTime) {
     LoopState& l = L();
     const float real = std::clamp(realDeltaTime, 0.0f, Time::kMaxDeltaTime);
@@ -47,6 +55,7 @@ void FrameLoop::Frame(float realDeltaTime) {
     Time::sUnscaledDeltaTime = real;
     Time::sRealTime += real;
     Time::sDeltaTime = real * Time::sTimeScale;
+    l.wanted = kNoFrameWanted;
 
     if (l.input) l.input();
 
@@ -72,6 +81,9 @@ void FrameLoop::Frame(float realDeltaTime) {
     World::RunLateUpdate(Time::sDeltaTime);
     Routines::RunEndOfFrame();
     World::RunEndOfFrame();
+    // Tweens move every frame; routines resume when their waits end.
+    if (Tween::RunningCount() > 0) WantNextFrame();
+    WantFrameAt(Routines::NextWake());
 
     if (l.render) l.render();
 }
@@ -87,6 +99,7 @@ void FrameLoop::Reset() {
     l.render = nullptr;
     l.accumulator = 0;
     l.lastFixedSteps = 0;
+    l.wanted = kNoFrameWanted;
     Time::Reset();
 }
 

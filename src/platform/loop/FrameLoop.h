@@ -4,7 +4,13 @@
 //   -> routines -> late updates -> end of frame (routines waiting for it, destroys, scene change)
 //   -> render.
 // Fixed steps of 0.02 s of game time come from an accumulator, at most kMaxFixedSteps a frame.
+//
+// Frames when little moves: what changes the picture at a known moment says when (a decoration's
+// next beat, a routine's wake, the end of a script's wait), what changes it every frame says so
+// (running tweens, routines waiting a frame); a front end may then sleep to the earliest of them
+// instead of drawing frames that show nothing new. Asked during a frame, read after it.
 #include <functional>
+#include <limits>
 
 namespace rs {
 
@@ -23,6 +29,15 @@ public:
     static void RunFrames(int n, float frameTime = 1.0f / 60.0f);
     // Fixed steps taken in the last frame.
     static int LastFixedSteps();
+
+    static constexpr double kNoFrameWanted = std::numeric_limits<double>::infinity();
+    // A change is due at this real time (Time::RealTime()); the earliest ask of a frame counts.
+    static void WantFrameAt(double realTime);
+    // Something changes every frame.
+    static void WantNextFrame() { WantFrameAt(0); }
+    // After a frame: the earliest real time asked for during it (at or before the frame's own
+    // time for every frame), kNoFrameWanted when nothing asked.
+    static double NextWantedFrame();
 
     static void Reset();
 };

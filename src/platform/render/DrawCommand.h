@@ -33,7 +33,8 @@ struct TextRun {
 
 enum class DrawKind {
     Sprite,    // image centred at `center`, `size` pixels, turned clockwise by `angle` degrees
-    Geometry,  // coloured triangles, textured by `image` when it is set
+    Geometry,  // coloured triangles, textured by `image` when it is set, turned clockwise by
+               // `angle` degrees about `center` (a back end may turn them whole as a picture)
     Text,      // runs laid out in `rect` by `align`, wrapped at its width when `wrap`
     ClipPush,  // later draws are cut to `rect` (intersected with the current clip)
     ClipPop,

@@ -1,5 +1,7 @@
 #include "platform/routine/Routine.h"
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "platform/Log.h"
@@ -208,6 +210,25 @@ std::size_t Routines::RunningCount() {
     for (const auto& t : R().tasks)
         if (!t->stopped) ++n;
     return n;
+}
+
+double Routines::NextWake() {
+    double wake = std::numeric_limits<double>::infinity();
+    for (const auto& t : R().tasks) {
+        if (t->stopped) continue;
+        switch (t->wait) {
+            case WaitKind::Frame:
+            case WaitKind::EndOfFrame: return 0;
+            case WaitKind::RealTime: wake = std::min(wake, t->until); break;
+            case WaitKind::GameTime:
+                // Game time runs at the time scale; a stopped clock wakes nobody.
+                if (Time::TimeScale() > 0)
+                    wake = std::min(wake, Time::RealTime() + std::max(0.0, t->until - Time::GameTime()) / Time::TimeScale());
+                break;
+            default: break;
+        }
+    }
+    return wake;
 }
 
 }  // namespace rs

@@ -129,6 +129,9 @@ public:
     static void StopAllOwnedBy(const SceneObject& owner);
     static void StopAll();
     static std::size_t RunningCount();
+    // The earliest real time a waiting routine resumes: 0 when one waits for the next frame,
+    // infinity when none waits for a time (a condition is looked at in whatever frame comes).
+    static double NextWake();
 };
 
 }  // namespace rs

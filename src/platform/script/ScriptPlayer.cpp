@@ -9,6 +9,7 @@
 #include "platform/Application.h"
 #include "platform/Log.h"
 #include "platform/input/Input.h"
+#include "platform/loop/FrameLoop.h"
 #include "platform/loop/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/World.h"
@@ -73,7 +74,13 @@ void ScriptPlayer::Step() {
             mDone = true;
             return;
         }
-        if (Run(mCommands[mIndex], dt)) return;
+        if (Run(mCommands[mIndex], dt)) {
+            // A wait wants the frame it ends in; every other command acts frame by frame.
+            const ScriptCommand& c = mCommands[mIndex];
+            if (c.op == ScriptOp::Wait) FrameLoop::WantFrameAt(Time::RealTime() + (c.numbers[0] - ElapsedSeconds()));
+            else FrameLoop::WantNextFrame();
+            return;
+        }
         if (mDone) return;
         ++mIndex;
         mPhase = 0;

@@ -55,6 +55,18 @@ std::uint64_t HashOf(const DrawCommand& c, const SDL_Rect& clip, bool software) 
             }
             h.I(static_cast<long long>(c.indices.size()));
             h.Bytes(c.indices.data(), c.indices.size() * sizeof(int));
+            if (TurnedLayerPlace place; IsTurnedGeometry(c) && TurnedLayerPlaceOf(c, place)) {
+                // Turned whole by whole steps on the software renderer (SdlLayers.cpp).
+                if (software) {
+                    h.I(place.turn.bucket);
+                    h.I(place.x);
+                    h.I(place.y);
+                } else {
+                    h.F(c.angle);
+                    h.F(c.center.x);
+                    h.F(c.center.y);
+                }
+            }
             break;
         case DrawKind::Text:
             h.F(c.rect.x);
@@ -131,6 +143,20 @@ void SdlRenderBackend::Impl::Collect(DrawCommand&& c) {
         box = OuterRect(c.center.x - hw, c.center.y - hh, c.center.x + hw, c.center.y + hh);
         if (straight && ToSdl(c.color).a == 255 && IsOpaqueImage(c.image))
             e.opaque = Inner(c.center.x - hw, c.center.y - hh, c.center.x + hw, c.center.y + hh);
+    } else if (IsTurnedGeometry(c)) {
+        TurnedLayerPlace place;
+        if (!TurnedLayerPlaceOf(c, place)) return;
+        const DrawCommand turned = TurnedVertices(c);
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const Vertex& v : turned.vertices) {
+            x0 = std::min(x0, v.pos.x);
+            y0 = std::min(y0, v.pos.y);
+            x1 = std::max(x1, v.pos.x);
+            y1 = std::max(y1, v.pos.y);
+        }
+        // Where its turned copy lands and where its turned corners do, whichever draws it.
+        const SDL_Rect copy{place.x - 1, place.y - 1, place.turn.w + 2, place.turn.h + 2}, corners = OuterRect(x0, y0, x1, y1);
+        SDL_UnionRect(&copy, &corners, &box);
     } else if (c.kind == DrawKind::Geometry) {
         if (c.vertices.empty()) return;
         float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;

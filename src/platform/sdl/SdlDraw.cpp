@@ -148,6 +148,11 @@ bool SdlRenderBackend::Impl::DrawQuad(const DrawCommand& c, SDL_Texture* t) {
 
 void SdlRenderBackend::Impl::DrawGeometry(const DrawCommand& c) {
     if (c.vertices.empty()) return;
+    if (IsTurnedGeometry(c)) {
+        if (software && DrawTurnedLayer(c)) return;
+        DrawGeometry(TurnedVertices(c));
+        return;
+    }
     SDL_Texture* t = c.image.empty() ? nullptr : Texture(c.image);
     if (!c.image.empty() && !t) return;
     if (software && DrawQuad(c, t)) return;

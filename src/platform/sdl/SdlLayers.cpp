@@ -23,7 +23,7 @@ void SdlRenderBackend::Impl::DropLayerCanvas() {
     layerSurface = nullptr;
 }
 
-const PmPicture* SdlRenderBackend::Impl::Layer(const DrawCommand& c, int& x, int& y) {
+const PmPicture* SdlRenderBackend::Impl::Layer(const DrawCommand& c, int& x, int& y, std::string* keyOut) {
     if (!frameSurface || c.vertices.empty()) return nullptr;
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
     for (const Vertex& v : c.vertices) {
@@ -50,6 +50,7 @@ const PmPicture* SdlRenderBackend::Impl::Layer(const DrawCommand& c, int& x, int
     h.Bytes(c.indices.data(), c.indices.size() * sizeof(int));
     char key[64];
     SDL_snprintf(key, sizeof key, "@layer%dx%d:%016llx", box.w, box.h, static_cast<unsigned long long>(h.h));
+    if (keyOut) *keyOut = key;
     if (const auto* hit = copies.Find(key)) return *hit;
 
     layerUsed = frame;
@@ -99,6 +100,30 @@ const PmPicture* SdlRenderBackend::Impl::Layer(const DrawCommand& c, int& x, int
     if (WorthACopy(key) && WantCopy(box.w, box.h)) return KeepCopy({}, key, PmPicture::FromPixels(box.w, box.h, std::move(px)));
     unkeptLayer = PmPicture::FromPixels(box.w, box.h, std::move(px));
     return &unkeptLayer;
+}
+
+// The unturned triangles' layer turned whole, by the same steps as turned sprites: a slowly
+// turning shape (the award wheel) is filled triangle by triangle once, then only turned.
+bool SdlRenderBackend::Impl::DrawTurnedLayer(const DrawCommand& c) {
+    TurnedLayerPlace place;
+    if (!frameSurface || !TurnedLayerPlaceOf(c, place)) return false;
+    DrawCommand still = c;
+    still.angle = 0;
+    int lx = 0, ly = 0;
+    std::string key;
+    const PmPicture* layer = Layer(still, lx, ly, &key);
+    if (!layer) return false;
+    int bw = 0, bh = 0;
+    float step = 0;
+    // The layer is in use this frame, so making its turned copy never lets it go; a layer made
+    // for this draw only still gives a copy kept under its name (the same triangles, the same
+    // picture).
+    const SDL_Color white{255, 255, 255, 255};
+    if (const PmPicture* kept = Turned(key, *layer, c.angle, false, bw, bh, step)) return BlitCopy(*kept, place.x, place.y, white);
+    BlitTarget t;
+    if (!Target(t)) return false;
+    BlitTurned(t, *layer, step, false, bw, bh, place.x, place.y, white);
+    return true;
 }
 
 }  // namespace rs::sdl

@@ -117,6 +117,54 @@ inline bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
 
 inline long long Area(const SDL_Rect& r) { return Empty(r) ? 0 : static_cast<long long>(r.w) * r.h; }
 
+// Triangles turned by `c.angle` degrees clockwise about `c.center` (a Geometry command with an
+// angle) are drawn as the picture of their unturned triangles turned, as a sprite's copy is:
+// `layer` is the unturned triangles' box, `turn` the turned copy of it, and (x, y) its top-left
+// pixel, the box's centre carried about `c.center`.
+struct TurnedLayerPlace {
+    SDL_Rect layer{};
+    TurnedCopy turn{};
+    int x = 0, y = 0;
+};
+inline bool IsTurnedGeometry(const DrawCommand& c) { return c.kind == DrawKind::Geometry && std::fabs(c.angle) >= 0.01f; }
+inline bool TurnedLayerPlaceOf(const DrawCommand& c, TurnedLayerPlace& out) {
+    if (c.vertices.empty()) return false;
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const Vertex& v : c.vertices) {
+        x0 = std::min(x0, v.pos.x);
+        y0 = std::min(y0, v.pos.y);
+        x1 = std::max(x1, v.pos.x);
+        y1 = std::max(y1, v.pos.y);
+    }
+    out.layer = OuterRect(x0, y0, x1, y1);
+    out.turn = TurnedCopyOf(out.layer.w, out.layer.h, c.angle);
+    const float rad = out.turn.angle * 3.14159265f / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
+    const float dx = static_cast<float>(out.layer.x) + static_cast<float>(out.layer.w) * 0.5f - c.center.x;
+    const float dy = static_cast<float>(out.layer.y) + static_cast<float>(out.layer.h) * 0.5f - c.center.y;
+    // SDL fills triangles half a pixel off the exact shape; the layer holds that offset, which
+    // the turn would carry round with it: it goes back where the turned triangles would have it.
+    const float cx = c.center.x + dx * cs - dy * sn - 0.5f + 0.5f * (cs - sn);
+    const float cy = c.center.y + dx * sn + dy * cs - 0.5f + 0.5f * (sn + cs);
+    // The turned copy holds the picture's middle where a copy of it at ((bw - w) / 2, (bh - h) / 2)
+    // would have it (SdlBlit.cpp).
+    const float mx = static_cast<float>((out.turn.w - out.layer.w) / 2) + static_cast<float>(out.layer.w) * 0.5f;
+    const float my = static_cast<float>((out.turn.h - out.layer.h) / 2) + static_cast<float>(out.layer.h) * 0.5f;
+    out.x = static_cast<int>(std::lround(cx - mx));
+    out.y = static_cast<int>(std::lround(cy - my));
+    return true;
+}
+// The same triangles with their corners turned (for drawing them as triangles).
+inline DrawCommand TurnedVertices(const DrawCommand& c) {
+    DrawCommand t = c;
+    t.angle = 0;
+    const float rad = c.angle * 3.14159265f / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
+    for (Vertex& v : t.vertices) {
+        const Vec2 d = v.pos - c.center;
+        v.pos = {c.center.x + d.x * cs - d.y * sn, c.center.y + d.x * sn + d.y * cs};
+    }
+    return t;
+}
+
 // One command of a frame kept for damage tracking.
 struct Entry {
     DrawCommand cmd;
@@ -300,7 +348,10 @@ struct SdlRenderBackend::Impl {
     static constexpr long kLayerCanvasFrames = 300;  // unused that long, the canvas goes
     PmPicture unkeptLayer;
     // The triangles' picture and its top-left pixel; nullptr when they are drawn straight.
-    const PmPicture* Layer(const DrawCommand& c, int& x, int& y);
+    // `key` (when given) gets the name its copy is kept under.
+    const PmPicture* Layer(const DrawCommand& c, int& x, int& y, std::string* key = nullptr);
+    // Turned triangles from their layer's turned copy; false when they are drawn another way.
+    bool DrawTurnedLayer(const DrawCommand& c);
     void DropLayerCanvas();
     void PushClip(const Rect& r);
     void PopClip();
