@@ -15,6 +15,7 @@
 
 #include "platform/render/DrawCommand.h"
 #include "platform/sdl/SdlRenderBackend.h"
+#include "sdl/Shots.h"
 #include "support/ScratchDir.h"
 
 namespace rs::test {
@@ -28,11 +29,7 @@ DrawCommand Quad(float x, float y, float w, float h, Color c) {
     return d;
 }
 
-std::string Pixels(sdl::SdlRenderBackend& b, const std::filesystem::path& file) {
-    EXPECT_TRUE(b.SaveScreenshot(file.string()));
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+std::string Pixels(sdl::SdlRenderBackend& b, const std::filesystem::path& file) { return ShotBytes(b, file); }
 
 struct Bubble {
     float x, y, size, speed;

@@ -17,6 +17,7 @@
 #include "platform/render/DrawCommand.h"
 #include "platform/resources/Resources.h"
 #include "platform/sdl/SdlRenderBackend.h"
+#include "sdl/Shots.h"
 #include "support/ScratchDir.h"
 
 namespace rs::test {
@@ -36,15 +37,6 @@ DrawCommand Sprite(const std::string& image, Vec2 center, Vec2 size, float angle
     d.color = color;
     return d;
 }
-
-struct Surface {
-    SDL_Surface* s = nullptr;
-    explicit Surface(SDL_Surface* p) : s(p) {}
-    ~Surface() {
-        if (s) SDL_FreeSurface(s);
-    }
-    Uint32 At(int x, int y) const { return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x]; }
-};
 
 // The same sprite drawn by SDL's software renderer turning the whole picture (nearest pixels).
 SDL_Surface* DrawnBySdl(const DrawCommand& c) {
@@ -106,19 +98,9 @@ protected:
         b.Begin(kBack);
         b.Draw(c);
         b.End();
-        const std::string file = (dir / "shot.png").string();
-        EXPECT_TRUE(b.SaveScreenshot(file));
-        SDL_Surface* loaded = IMG_Load(file.c_str());
-        SDL_Surface* argb = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-        if (loaded) SDL_FreeSurface(loaded);
-        return argb;
+        return ShotSurface(b, dir / "shot.png");
     }
-    std::string Pixels(sdl::SdlRenderBackend& b, const std::string& name) {
-        const std::string file = (dir / name).string();
-        EXPECT_TRUE(b.SaveScreenshot(file));
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    std::string Pixels(sdl::SdlRenderBackend& b, const std::string& name) { return ShotBytes(b, dir / name); }
     std::filesystem::path dir;
 };
 

@@ -3,19 +3,15 @@
 // draws nothing again, and the damage drawn for a new step covers all it changed.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <SDL_image.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/render/DrawCommand.h"
 #include "platform/sdl/SdlRenderBackend.h"
+#include "sdl/Shots.h"
+#include "support/ScratchDir.h"
 
 namespace rs::test {
 namespace {
@@ -57,21 +53,9 @@ DrawCommand CornersTurned(const DrawCommand& c) {
     return t;
 }
 
-struct Surface {
-    SDL_Surface* s = nullptr;
-    explicit Surface(SDL_Surface* p) : s(p) {}
-    ~Surface() {
-        if (s) SDL_FreeSurface(s);
-    }
-    Uint32 At(int x, int y) const { return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x]; }
-};
-
 class TurnedGeometry : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("reefspin-turned-geometry-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-    }
+    void SetUp() override { dir = MakeScratchFolder("reefspin-turned-geometry-"); }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     SDL_Surface* Drawn(const DrawCommand& c) {
@@ -80,19 +64,9 @@ protected:
         b->Begin(kBack);
         b->Draw(c);
         b->End();
-        const std::string file = (dir / "shot.png").string();
-        EXPECT_TRUE(b->SaveScreenshot(file));
-        SDL_Surface* loaded = IMG_Load(file.c_str());
-        SDL_Surface* argb = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-        if (loaded) SDL_FreeSurface(loaded);
-        return argb;
+        return ShotSurface(*b, dir / "shot.png");
     }
-    std::string Pixels(sdl::SdlRenderBackend& b) {
-        const std::string file = (dir / "frame.png").string();
-        EXPECT_TRUE(b.SaveScreenshot(file));
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    std::string Pixels(sdl::SdlRenderBackend& b) { return ShotBytes(b, dir / "frame.png"); }
     std::filesystem::path dir;
 };
 

@@ -146,16 +146,8 @@ void SdlRenderBackend::Impl::Collect(DrawCommand&& c) {
     } else if (IsTurnedGeometry(c)) {
         TurnedLayerPlace place;
         if (!TurnedLayerPlaceOf(c, place)) return;
-        const DrawCommand turned = TurnedVertices(c);
-        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-        for (const Vertex& v : turned.vertices) {
-            x0 = std::min(x0, v.pos.x);
-            y0 = std::min(y0, v.pos.y);
-            x1 = std::max(x1, v.pos.x);
-            y1 = std::max(y1, v.pos.y);
-        }
         // Where its turned copy lands and where its turned corners do, whichever draws it.
-        const SDL_Rect copy{place.x - 1, place.y - 1, place.turn.w + 2, place.turn.h + 2}, corners = OuterRect(x0, y0, x1, y1);
+        const SDL_Rect copy{place.x - 1, place.y - 1, place.turn.w + 2, place.turn.h + 2}, corners = OuterRectOf(TurnedVertices(c).vertices);
         SDL_UnionRect(&copy, &corners, &box);
     } else if (c.kind == DrawKind::Geometry) {
         if (c.vertices.empty()) return;

@@ -25,15 +25,8 @@ void SdlRenderBackend::Impl::DropLayerCanvas() {
 
 const PmPicture* SdlRenderBackend::Impl::Layer(const DrawCommand& c, int& x, int& y, std::string* keyOut) {
     if (!frameSurface || c.vertices.empty()) return nullptr;
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (const Vertex& v : c.vertices) {
-        x0 = std::min(x0, v.pos.x);
-        y0 = std::min(y0, v.pos.y);
-        x1 = std::max(x1, v.pos.x);
-        y1 = std::max(y1, v.pos.y);
-    }
     // What damage tracking reckons the triangles may touch.
-    const SDL_Rect box = OuterRect(x0, y0, x1, y1);
+    const SDL_Rect box = OuterRectOf(c.vertices);
     if (box.w <= 0 || box.h <= 0 || box.w > kMaxLayerSide || box.h > kMaxLayerSide) return nullptr;
     x = box.x;
     y = box.y;

@@ -102,6 +102,18 @@ inline SDL_Rect OuterRect(float x0, float y0, float x1, float y1) {
     return {ix0, iy0, ix1 - ix0, iy1 - iy0};
 }
 
+// OuterRect of the corners of some triangles.
+inline SDL_Rect OuterRectOf(const std::vector<Vertex>& vertices) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const Vertex& v : vertices) {
+        x0 = std::min(x0, v.pos.x);
+        y0 = std::min(y0, v.pos.y);
+        x1 = std::max(x1, v.pos.x);
+        y1 = std::max(y1, v.pos.y);
+    }
+    return OuterRect(x0, y0, x1, y1);
+}
+
 inline bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
 
 inline SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
@@ -129,14 +141,7 @@ struct TurnedLayerPlace {
 inline bool IsTurnedGeometry(const DrawCommand& c) { return c.kind == DrawKind::Geometry && std::fabs(c.angle) >= 0.01f; }
 inline bool TurnedLayerPlaceOf(const DrawCommand& c, TurnedLayerPlace& out) {
     if (c.vertices.empty()) return false;
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (const Vertex& v : c.vertices) {
-        x0 = std::min(x0, v.pos.x);
-        y0 = std::min(y0, v.pos.y);
-        x1 = std::max(x1, v.pos.x);
-        y1 = std::max(y1, v.pos.y);
-    }
-    out.layer = OuterRect(x0, y0, x1, y1);
+    out.layer = OuterRectOf(c.vertices);
     out.turn = TurnedCopyOf(out.layer.w, out.layer.h, c.angle);
     const float rad = out.turn.angle * 3.14159265f / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
     const float dx = static_cast<float>(out.layer.x) + static_cast<float>(out.layer.w) * 0.5f - c.center.x;
