@@ -108,26 +108,27 @@ struct Geo {
 };
 
 struct ColliderProxy {
-    Collider* col = nullptr;
+    // What every sync reads, first: one cache line.
     const SceneObject* obj = nullptr;  // col's object, which never changes
+    b2Fixture* fixture = nullptr;
+    std::uint64_t epochSeen = 0;
+    std::uint32_t version = 0;
+    int layer = 0;
     bool active = false;               // col was active at the last sync
+    bool paramsDirty = true;
+    bool isPart = false;               // a held part in owner->parts instead of a fixture
     bool circle = true;
+    bool kinematicPart = false;        // the nearest rigid body at or above is kinematic
+    bool trigger = false;
+    bool badLogged = false;
+    Collider* col = nullptr;
+    BodyProxy* owner = nullptr;        // nullptr: static (the ground body) or no shape
     std::size_t slot = 0;              // index in State::colliders
     std::uint64_t serial = 0;          // creation order, breaks ties in sweeps
-    b2Fixture* fixture = nullptr;
-    bool isPart = false;               // a held part in owner->parts instead of a fixture
     int treeId = -1;
     std::uint32_t incarnation = 0;     // bumped each time the shape is made, keys part contacts
-    BodyProxy* owner = nullptr;        // nullptr: static (the ground body) or no shape
     std::size_t ownerSlot = 0;         // index in owner->colliders
-    bool kinematicPart = false;        // the nearest rigid body at or above is kinematic
-    std::uint32_t version = 0;
     std::uint64_t chain = 0;
-    std::uint64_t epochSeen = 0;
-    bool paramsDirty = true;
-    bool badLogged = false;
-    int layer = 0;
-    bool trigger = false;
     Geo geo;
     mutable std::uint64_t sweepStamp = 0;  // the last piecewise sweep that tried this shape
 };
