@@ -13,10 +13,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -156,14 +158,15 @@ private:
 
 // The keys of a map file (board/MapReader) and of an external level list (authoring/TestLevel).
 inline constexpr const char* kMapWords[] = {
-    "Center",          "Position",        "PunishmentUpperLimit",    "NumPunishmentBubbles", "NumColors",
-    "LowFriction",     "StartingNewBubbles", "NumberBallRandom",     "IceProbability",       "RockProbability",
-    "SpreadingIceProbability", "SkullProbability", "BallList",       "BallType",             "ColorType",
-    "Layer",           "Phase",           "Index"};
+    "Center", "Position", "PunishmentUpperLimit", "NumPunishmentBubbles", "NumColors", "LowFriction",
+    "StartingNewBubbles", "NumberBallRandom", "IceProbability", "RockProbability", "SpreadingIceProbability",
+    "SkullProbability", "BallList", "BallType", "ColorType", "Layer", "Phase", "Index",
+};
 inline constexpr const char* kLevelListWords[] = {
-    "levels",          "layout",          "numColors",               "numLayers",            "punishmentUpperLimit",
-    "numPunishmentBubbles", "iceProbability", "rockProbability",     "skullProbability",     "spreadingIceProbability",
-    "startingNewBubbles", "lowFriction",  "NumColors",               "BallList",             "Center"};
+    "levels", "layout", "numColors", "numLayers", "punishmentUpperLimit", "numPunishmentBubbles",
+    "iceProbability", "rockProbability", "skullProbability", "spreadingIceProbability", "startingNewBubbles",
+    "lowFriction", "NumColors", "BallList", "Center",
+};
 
 inline std::size_t MutateJson(std::uint8_t* data, std::size_t size, std::size_t maxSize, unsigned seed,
                               std::span<const char* const> words) {

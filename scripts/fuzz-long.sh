@@ -74,11 +74,11 @@ for target in "$build"/fuzz_*; do
         ( cd "$run" && ASAN_OPTIONS=detect_leaks=0 timeout 60 "$target" -timeout=10 "$found" ) >"$run/$found.report.txt" 2>&1
     done
     # Minimise: the hand-made seeds (named in words) stay; of the found inputs (named by their
-    # SHA-1) only as many as it takes to reach the same edges, smallest first.
+    # SHA-1) about as few as it takes to reach the same edges (a greedy set cover).
     fresh="$run/min"
     mkdir -p "$fresh"
     find "$seeds" -maxdepth 1 -type f -regextype posix-extended -not -regex '.*/[0-9a-f]{40}' -exec cp {} "$fresh"/ \;
-    if ( cd "$run" && ASAN_OPTIONS=detect_leaks=0 "$target" -merge=1 -use_counters=0 -max_len="$maxlen" "$fresh" "$seeds" "$work" ) \
+    if ( cd "$run" && ASAN_OPTIONS=detect_leaks=0 "$target" -set_cover_merge=1 -use_counters=0 -max_len="$maxlen" "$fresh" "$seeds" "$work" ) \
         >"$run/merge.txt" 2>&1; then
         find "$seeds" -maxdepth 1 -type f -regextype posix-extended -regex '.*/[0-9a-f]{40}' -delete
         find "$fresh" -maxdepth 1 -type f -regextype posix-extended -regex '.*/[0-9a-f]{40}' -exec cp {} "$seeds"/ \;
