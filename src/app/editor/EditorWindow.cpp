@@ -2,11 +2,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <utility>
 
 #include "app/run/FramePacer.h"
 #include "app/scenes/LevelScene.h"
@@ -14,7 +16,6 @@
 #include "app/scenes/level/LevelScriptHooks.h"
 #include "app/scenes/TitleScene.h"
 #include "authoring/editor/EditorPanel.h"
-#include "authoring/editor/EditorRedraw.h"
 #include "authoring/editor/EditorScene.h"
 #include "authoring/editor/EditorTexts.h"
 #include "authoring/editor/FrameRecorder.h"
@@ -29,6 +30,7 @@
 #include "platform/Random.h"
 #include "platform/input/Input.h"
 #include "platform/loop/FrameLoop.h"
+#include "platform/loop/Time.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/World.h"
@@ -50,9 +52,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-double Seconds() {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
-}
+// Seconds between looks while something on screen changes on its own (a caret, a check's bar).
+constexpr double kTickingLook = 0.1;
 
 std::optional<std::vector<ScriptCommand>> LoadScript(const std::string& file) {
     std::string error;
@@ -197,11 +198,11 @@ int RunEditor(const EditorOptions& o) {
     // Every event wakes the window for a few frames; one about the window itself (exposed,
     // resized, shown again) may have cost it its pixels, so the next picture is drawn whatever
     // it shows.
-    EditorRedraw redraw;
     bool mustDraw = true;
-    window.eventHook = [&gui, &redraw, &mustDraw](const SDL_Event& e) {
+    bool input = false;
+    window.eventHook = [&gui, &mustDraw, &input](const SDL_Event& e) {
         gui.ProcessEvent(e);
-        redraw.Input();
+        input = true;
         if (e.type == SDL_WINDOWEVENT) mustDraw = true;
     };
 
@@ -246,6 +247,7 @@ int RunEditor(const EditorOptions& o) {
     });
     int badShots = 0;
     FrameRecorder board(window.Backend());
+    bool changed = true;
     FrameLoop::SetRenderHook([&] {
         gui.NewFrame();
         const Vec2 px = window.PixelSize();
@@ -259,8 +261,7 @@ int RunEditor(const EditorOptions& o) {
         gui.EndFrame();
         // A frame that shows what the one before showed is not drawn again: the window keeps it.
         Renderer::RenderFrame(board);
-        const bool changed = gui.DrawingChanged() | board.Changed();
-        redraw.FrameDone(Seconds(), changed);
+        changed = gui.DrawingChanged() | board.Changed();
         if (!changed && !mustDraw && pendingShots.empty()) return;
         mustDraw = false;
         window.Backend().Invalidate();
@@ -275,17 +276,11 @@ int RunEditor(const EditorOptions& o) {
     });
 
     // Nobody watches an offscreen run with a fixed frame time: run it as fast as it goes.
-    FramePacer pacer(o.fixedDt, !(offscreen && o.fixedDt), o.fpsCap);
-    // A designer's window sleeps while nothing is due; scripted and counted runs keep the pace
-    // of every frame, as does a play-test.
-    const bool mayIdle = !player && o.frames <= 0;
+    // A designer's window sleeps while its picture sits still, as the game's does; scripted and
+    // counted runs keep the pace of every frame, as does a play-test.
+    FramePacer pacer(o.fixedDt, !(offscreen && o.fixedDt), o.fpsCap, !player && o.frames <= 0);
     int frames = 0;
     while (!quit) {
-        if (mayIdle && !playTest.Running()) {
-            const bool ticking = EditorInput::IsVisible() || panel.mWinCheck.Running();
-            if (const double sleep = redraw.SleepBefore(Seconds(), ticking); sleep > 0)
-                SDL_WaitEventTimeout(nullptr, static_cast<int>(sleep * 1000.0) + 1);
-        }
         if (!windowOpen || Application::QuitRequested()) {
             // Closing the window asks about unsaved changes first.
             windowOpen = true;
@@ -311,7 +306,16 @@ int RunEditor(const EditorOptions& o) {
         }
         if (o.frames > 0 && frames >= o.frames) break;
         if (player && player->Done()) break;
-        pacer.WaitForNextFrame(window.VsyncActive());
+        FrameReport shown;
+        shown.time = Time::RealTime();
+        shown.changedPicture = changed;
+        shown.input = std::exchange(input, false);
+        shown.wanted = FrameLoop::NextWantedFrame();
+        // A caret blinks and a background check reports on their own: look again soon.
+        if (EditorInput::IsVisible() || panel.mWinCheck.Running())
+            shown.wanted = std::min(shown.wanted, shown.time + kTickingLook);
+        if (playTest.Running()) shown.wanted = 0;
+        pacer.WaitForNextFrame(window.VsyncActive(), shown);
     }
     if (o.status) printStatus(ScriptPlayer::StatusLine());
     int rc = 0;

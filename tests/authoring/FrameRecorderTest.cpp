@@ -1,8 +1,7 @@
-// When the still editor draws: the frames it runs after input and after a change, the looks it
-// takes while it sleeps, and the frame recorder that tells an unchanged picture from a new one.
+// The editor's frame recorder, which tells an unchanged picture from a new one so that a still
+// editor draws nothing.
 #include <gtest/gtest.h>
 
-#include "authoring/editor/EditorRedraw.h"
 #include "authoring/editor/FrameRecorder.h"
 #include "board/BoardTestSupport.h"
 #include "platform/render/Camera.h"
@@ -11,60 +10,6 @@
 
 namespace rs::test {
 namespace {
-
-constexpr double kFrame = 1.0 / 60.0;
-
-// Runs frames of `redraw` from `t` until it asks for a sleep; the frames it ran.
-int FramesUntilSleep(EditorRedraw& redraw, double& t, bool ticking = false) {
-    int frames = 0;
-    while (redraw.SleepBefore(t, ticking) == 0 && frames < 1000) {
-        redraw.FrameDone(t, false);
-        t += kFrame;
-        ++frames;
-    }
-    return frames;
-}
-
-TEST(EditorRedrawTest, InputAndChangesRunFramesThenTheEditorSleeps) {
-    EditorRedraw redraw;
-    double t = 10.0;
-    // The window's first frames settle before the first sleep.
-    EXPECT_EQ(FramesUntilSleep(redraw, t), EditorRedraw::kSettleFrames);
-    redraw.Input();
-    EXPECT_EQ(FramesUntilSleep(redraw, t), EditorRedraw::kSettleFrames);
-    // A changed picture keeps the frames coming; each change starts the count again.
-    redraw.Input();
-    for (int i = 0; i < 30; ++i) {
-        EXPECT_EQ(redraw.SleepBefore(t, false), 0);
-        redraw.FrameDone(t, true);
-        t += kFrame;
-    }
-    EXPECT_EQ(FramesUntilSleep(redraw, t), EditorRedraw::kSettleFrames);
-}
-
-TEST(EditorRedrawTest, ASleepingEditorLooksInNowAndThenAndMoreOftenWhileSomethingTicks) {
-    EditorRedraw redraw;
-    double t = 0;
-    FramesUntilSleep(redraw, t);
-    const double last = t - kFrame;
-    struct Case {
-        bool ticking;
-        double after;  // seconds since the last frame
-        double sleep;
-    };
-    const Case cases[] = {
-        {false, 0.0, EditorRedraw::kQuietLook},  {false, 0.2, EditorRedraw::kQuietLook - 0.2},
-        {false, 0.7, 0.0},                       {true, 0.0, EditorRedraw::kTickingLook},
-        {true, 0.05, EditorRedraw::kTickingLook - 0.05}, {true, 0.3, 0.0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.after);
-        EXPECT_NEAR(redraw.SleepBefore(last + c.after, c.ticking), c.sleep, 1e-9);
-    }
-    // A look that finds nothing new sends it back to sleep at once.
-    redraw.FrameDone(last + 0.5, false);
-    EXPECT_NEAR(redraw.SleepBefore(last + 0.5, false), EditorRedraw::kQuietLook, 1e-9);
-}
 
 class FrameRecorderTest : public ::testing::Test {
 protected:
