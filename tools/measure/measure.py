@@ -131,7 +131,8 @@ def measure_screens(build, display, seconds, repeats):
         "start menu (idle)": ("play", ["--frames", "0"], None, 4.0, None),
         "level map (idle)": ("play", ["--scene", "Menu"], "wait 1\nclick StartBtn\nwait 600\n", 5.0, LEVEL_ONE_WON),
         "level 1 waiting for the shot": ("play", ["--level", "1"], None, 5.0, None),
-        "level 1, a shot every second": ("play", ["--level", "1"], shots_script(seconds, 3), 3.5, None),
+        # One seed for every run: the bot's shots decide how many bursts and effects are drawn.
+        "level 1, a shot every second": ("play", ["--level", "1", "--seed", "1"], shots_script(seconds, 3), 3.5, None),
         "result screen after the bot's win": ("play", ["--level", "1", "--seed", "1"], "bot 300\nwait 600\n", 40.0,
                                               None),
         "map editor (idle, level 1's map)": ("editor", ["--level", "1"], None, 4.0, None),
