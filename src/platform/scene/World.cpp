@@ -248,7 +248,7 @@ bool World::VisitComponents(std::size_t i, SceneObject& o, std::size_t from, uns
     for (std::size_t k = from; k < o.mComponents.size(); ++k) {
         Component* c = o.mComponents[k].get();
         // A component without this hook is visited only to start it.
-        if (!c->mEnabled || (c->mStarted && !(c->mHooks & hooks))) continue;
+        if (!Wants(*c, hooks)) continue;
         fn(*c);
         // The hook may have hidden or destroyed the object.
         if (!StillOpen(i, o)) return false;
@@ -282,7 +282,7 @@ void World::WalkActiveComponents(unsigned hooks, F&& fn) {
         }
         if (!open) continue;
         Component* c = e.component;
-        if (!c->mEnabled || (c->mStarted && !(c->mHooks & hooks))) continue;
+        if (!Wants(*c, hooks)) continue;
         fn(*c);
         open = StillOpen(current, *o);
         if (w.structureChanges != before) {

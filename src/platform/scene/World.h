@@ -74,6 +74,8 @@ private:
     template <class F>
     static bool VisitComponents(std::size_t slot, SceneObject& obj, std::size_t from, unsigned hooks, F& fn);
     static bool StillOpen(std::size_t slot, const SceneObject& obj);
+    // The walk of `hooks` has something to do with the component: run the hook, or start it.
+    static bool Wants(const Component& c, unsigned hooks) { return c.mEnabled && (!c.mStarted || (c.mHooks & hooks)); }
     // An object or a component was made or destroyed: the per-hook lists are made again.
     static void StructureChanged();
 };
