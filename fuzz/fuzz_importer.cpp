@@ -10,12 +10,14 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "FuzzSupport.h"
 #include "JsonMutator.h"
 #include "authoring/TestLevel.h"
+#include "board/MapReader.h"
 #include "platform/file/AtomicFile.h"
 #include "platform/Log.h"
 
@@ -25,6 +27,17 @@ namespace fs = std::filesystem;
 
 fs::path gOut;
 DIR* gListing = nullptr;
+
+// A JSON object with "BallList" and "NumberBallRandom" at its top. The game's quick map reader
+// answers for the usual map text (it takes only valid JSON, and never needs the list as JSON);
+// whatever it leaves goes to the full JSON reader.
+bool IsMapText(const std::string& text) {
+    nlohmann::json top;
+    std::vector<rs::BallListEntry> balls;
+    if (rs::MapReader::ParseQuick(text, top, balls)) return top.contains("NumberBallRandom");  // the list it requires
+    const auto doc = nlohmann::json::parse(text, nullptr, false);
+    return !doc.is_discarded() && doc.contains("BallList") && doc.contains("NumberBallRandom");
+}
 
 }  // namespace
 
@@ -56,8 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++files;
         const fs::path file = gOut / entry->d_name;
         if (!rs::ReadWholeFile(file, map)) std::abort();
-        const auto doc = nlohmann::json::parse(map, nullptr, false);
-        if (doc.is_discarded() || !doc.contains("BallList") || !doc.contains("NumberBallRandom")) std::abort();
+        if (!IsMapText(map)) std::abort();
         std::error_code ec;
         fs::remove(file, ec);
     }

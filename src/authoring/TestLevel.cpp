@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <string_view>
 #include <fstream>
 #include <limits>
@@ -19,7 +20,6 @@ namespace rs {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using nlohmann::ordered_json;
 
 namespace {
 
@@ -64,6 +64,13 @@ std::optional<CellKind> KindOfCode(int code) {
 }
 
 bool IsSupportedCode(int code) { return code == 0 || code == -1 || KindOfCode(code).has_value(); }
+
+// An integer's decimal digits at the end of a text, as std::to_string writes them.
+void AppendInt(std::string& text, int value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text.append(digits, end);
+}
 
 // As the map reader reads an integer: its text form parsed. A JSON integer's text is its decimal
 // digits, which parse exactly when the value fits, so a layout of integers skips the text.
@@ -185,19 +192,26 @@ std::pair<float, float> CornerDirection(int phase) {
     return table[static_cast<std::size_t>(phase)];
 }
 
+// Corner `phase` of the hexagon of `layer` (radius distance × (layer + 2)).
+Vec3 Corner(float distance, int layer, int phase) {
+    const float r = distance * static_cast<float>(layer + 2);
+    const auto [sin, cos] = CornerDirection(phase);
+    return Vec3{-r * sin, r * cos, 0};
+}
+
+// Slot `index` along the side from corner a to the next corner b of that layer.
+Vec3 AlongSide(Vec3 a, Vec3 b, int layer, int index) {
+    if (index == 0) return a;
+    const float t = static_cast<float>(index) / static_cast<float>(layer + 2);
+    return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), 0};
+}
+
 }  // namespace
 
 Vec3 TestLevel::GetBallLocalPosition(int layer, int phase, int index) const {
-    auto corner = [&](int p) {
-        const float r = distance * static_cast<float>(layer + 2);
-        const auto [sin, cos] = CornerDirection(p);
-        return Vec3{-r * sin, r * cos, 0};
-    };
-    const Vec3 a = corner(phase);
+    const Vec3 a = Corner(distance, layer, phase);
     if (index == 0) return a;
-    const Vec3 b = corner(phase == 5 ? 0 : phase + 1);
-    const float t = static_cast<float>(index) / static_cast<float>(layer + 2);
-    return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), 0};
+    return AlongSide(a, Corner(distance, layer, phase == 5 ? 0 : phase + 1), layer, index);
 }
 
 std::string TestLevel::GetBallIDByPosition(Vec3 position, Vec3 mCenter) const {
@@ -214,8 +228,7 @@ std::optional<TestLevel::Slot> TestLevel::FindSlot(Vec3 position, Vec3 mCenter) 
     if (!(distance > 0.0f)) return std::nullopt;
     const float h = distance * 0.5f * s;
     const float du = u - mCenter.x, dv = v - mCenter.y;
-    auto inside = [&](int l, int p, int i) {
-        const Vec3 q = GetBallLocalPosition(l, p, i);
+    auto inside = [&](Vec3 q) {
         return q.y * s - h <= dv && dv < q.y * s + h && q.x * s - h < du && du <= q.x * s + h;
     };
     // The slots' squares are a slot apart along each side of the hexagon of layer l (radius
@@ -227,14 +240,15 @@ std::optional<TestLevel::Slot> TestLevel::FindSlot(Vec3 position, Vec3 mCenter) 
     const int hi = std::min(numberRow - 1, static_cast<int>(std::ceil((r + 0.75f) / 0.8660254f)) - 1);
     for (int l = lo; l <= hi; ++l)
         for (int p = 0; p < 6; ++p) {
-            const Vec3 a = GetBallLocalPosition(l, p, 0);
-            const Vec3 b = GetBallLocalPosition(l, p == 5 ? 0 : p + 1, 0);
+            // The side's two corners, worked out once for the slots tried along it.
+            const Vec3 a = Corner(distance, l, p);
+            const Vec3 b = Corner(distance, l, p == 5 ? 0 : p + 1);
             const float ex = b.x - a.x, ey = b.y - a.y;
             const float len2 = ex * ex + ey * ey;
             const float t = len2 > 0 ? ((du - a.x) * ex + (dv - a.y) * ey) / len2 : 0.0f;
             const int near = static_cast<int>(std::lround(t * static_cast<float>(l + 2)));
             for (int i = std::max(0, near - 1); i <= std::min(l + 1, near + 1); ++i)
-                if (inside(l, p, i)) return Slot{l, p, i};
+                if (inside(AlongSide(a, b, l, i))) return Slot{l, p, i};
         }
     return std::nullopt;
 }
@@ -247,6 +261,8 @@ bool TestLevel::ConvertLevel(const std::vector<int>& ballList) {
     while (static_cast<std::size_t>(numberRow + 1) * (numberRow + 1) <= ballList.size()) ++numberRow;
     const int n = numberRow;
     const float d = distance;
+    const std::size_t used = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+    listBall.reserve(used - static_cast<std::size_t>(std::count(ballList.begin(), ballList.begin() + used, 0)));
     for (int r = 0; r < n; ++r)
         for (int j = 0; j < n; ++j) {
             const int code = ballList[static_cast<std::size_t>(j + n * r)];
@@ -257,7 +273,11 @@ bool TestLevel::ConvertLevel(const std::vector<int>& ballList) {
             cell.code = code;
             cell.position = {d * static_cast<float>(j) + d * static_cast<float>(r) * 0.5f,
                              -d * static_cast<float>(r) * 1.7320509f * 0.5f, -1.0f};
-            cell.name = std::to_string(j + r / 2) + "," + std::to_string(r) + "," + std::to_string(code);
+            AppendInt(cell.name, j + r / 2);  // a few characters: no allocation
+            cell.name += ',';
+            AppendInt(cell.name, r);
+            cell.name += ',';
+            AppendInt(cell.name, code);
             if (code == -1 && !ballCenter) {
                 ballCenter = listBall.size();
                 posCenter = {j + r / 2, r};
@@ -284,16 +304,18 @@ std::vector<int> TestLevel::TestAutoGenLevel() {
         for (auto [r, j] : ring)
             if (r >= 0 && r < n && j >= 0 && j < n) at(r, j) = 0;
     }
-    std::string text;
-    for (int r = 0; r < n; ++r) {
-        text += std::string(static_cast<std::size_t>(r), ' ');
-        for (int j = 0; j < n; ++j) {
-            if (j) text += ',';
-            text += std::to_string(at(r, j));
+    if (Log::IsHeard(LogLevel::Debug)) {  // the drawing is only made for someone who reads it
+        std::string text;
+        for (int r = 0; r < n; ++r) {
+            text += std::string(static_cast<std::size_t>(r), ' ');
+            for (int j = 0; j < n; ++j) {
+                if (j) text += ',';
+                text += std::to_string(at(r, j));
+            }
+            text += '\n';
         }
-        text += '\n';
+        Log::Debug(text);
     }
-    Log::Debug(text);
     return grid;
 }
 
@@ -301,33 +323,29 @@ namespace {
 
 // One level object to map text, or none after logging why.
 std::optional<std::string> ConvertOne(TestLevel& tl, const json& level, int position) {
-    const std::string label = "TestLevel:level at position " + std::to_string(position);
+    // Made only for a message: most levels convert without one.
+    const auto label = [position] { return "TestLevel:level at position " + std::to_string(position); };
     if (!level.is_object()) {
-        Log::Error(label + " is not an object");
+        Log::Error(label() + " is not an object");
         return std::nullopt;
     }
-    ordered_json out;
-    out["Center"]["Position"] = {0, 0, 0};
-    for (const auto& [from, to] : kCopiedKeys)
-        if (auto it = level.find(from); it != level.end()) out[to] = *it;
     auto colours = level.find("numColors");
     if (colours == level.end()) {
-        Log::Error(label + " has no \"numColors\"");
+        Log::Error(label() + " has no \"numColors\"");
         return std::nullopt;
     }
-    out["NumColors"] = *colours;
 
     std::vector<int> grid;
     if (auto layout = level.find("layout"); layout != level.end()) {
         if (!layout->is_array()) {
-            Log::Error(label + ": \"layout\" is not an array");
+            Log::Error(label() + ": \"layout\" is not an array");
             return std::nullopt;
         }
         grid.reserve(layout->size());
         for (std::size_t k = 0; k < layout->size(); ++k) {
             int code = 0;
             if (!ReadInt((*layout)[k], code)) {
-                Log::Error(label + ": \"layout\" entry " + std::to_string(k) + " is not an integer");
+                Log::Error(label() + ": \"layout\" entry " + std::to_string(k) + " is not an integer");
                 return std::nullopt;
             }
             grid.push_back(code);
@@ -335,22 +353,22 @@ std::optional<std::string> ConvertOne(TestLevel& tl, const json& level, int posi
     } else if (auto layers = level.find("numLayers"); layers != level.end()) {
         int radius = 0;
         if (!ReadInt(*layers, radius) || radius < 1 || 2 * radius >= kGeneratedGridSize) {
-            Log::Error(label + ": \"numLayers\" " + MapReader::TextForm(*layers) + " is not a radius from 1 to 9");
+            Log::Error(label() + ": \"numLayers\" " + MapReader::TextForm(*layers) + " is not a radius from 1 to 9");
             return std::nullopt;
         }
         if (!ReadInt(*colours, tl.numberColor)) {
-            Log::Error(label + ": \"numColors\" " + MapReader::TextForm(*colours) + " is not an integer");
+            Log::Error(label() + ": \"numColors\" " + MapReader::TextForm(*colours) + " is not an integer");
             return std::nullopt;
         }
         tl.numberLayer = radius;
         grid = tl.TestAutoGenLevel();
     } else {
-        Log::Error(label + " has neither \"layout\" nor \"numLayers\"");
+        Log::Error(label() + " has neither \"layout\" nor \"numLayers\"");
         return std::nullopt;
     }
 
     if (!tl.ConvertLevel(grid)) {
-        Log::Error(label + " has no centre cell (-1) in its " + std::to_string(tl.NumberRow()) + "x" +
+        Log::Error(label() + " has no centre cell (-1) in its " + std::to_string(tl.NumberRow()) + "x" +
                    std::to_string(tl.NumberRow()) + " grid");
         return std::nullopt;
     }
@@ -360,30 +378,51 @@ std::optional<std::string> ConvertOne(TestLevel& tl, const json& level, int posi
     int randomCount = 0;
     for (const TestLevel::Cell& cell : tl.Cells()) {
         if (!IsSupportedCode(cell.code)) {
-            Log::Error(label + ": row " + std::to_string(cell.row) + ", column " + std::to_string(cell.column) +
+            Log::Error(label() + ": row " + std::to_string(cell.row) + ", column " + std::to_string(cell.column) +
                        " has the unsupported cell code " + std::to_string(cell.code));
             return std::nullopt;
         }
         if (cell.code == -1) continue;
         const std::optional<TestLevel::Slot> slot = tl.FindSlot(cell.position, Vec3{});
         if (!slot) {
-            Log::Warning(label + ": cell " + cell.name + " (row " + std::to_string(cell.row) + ", column " +
+            Log::Warning(label() + ": cell " + cell.name + " (row " + std::to_string(cell.row) + ", column " +
                          std::to_string(cell.column) + ") finds no ring slot (it lies inside the centre ball or beyond "
                          "the rings) and is left out");
             continue;
         }
         const auto kind = KindOfCode(cell.code);
-        list += list.empty() ? "[" : ",";
-        list += "{\"BallType\":" + std::to_string(kind->ballType) + ",\"ColorType\":" + std::to_string(kind->colorType) +
-                ",\"Layer\":" + std::to_string(slot->layer) + ",\"Phase\":" + std::to_string(slot->phase) +
-                ",\"Index\":" + std::to_string(slot->index) + "}";
+        list += list.empty() ? "[{\"BallType\":" : ",{\"BallType\":";
+        AppendInt(list, kind->ballType);
+        list += ",\"ColorType\":";
+        AppendInt(list, kind->colorType);
+        list += ",\"Layer\":";
+        AppendInt(list, slot->layer);
+        list += ",\"Phase\":";
+        AppendInt(list, slot->phase);
+        list += ",\"Index\":";
+        AppendInt(list, slot->index);
+        list += '}';
         if (cell.code == -2) ++randomCount;
     }
     list += list.empty() ? "[]" : "]";
-    // The last two keys follow the others: the object's text without its closing brace, then them.
-    std::string text = out.dump();
-    text.pop_back();
-    return text + ",\"BallList\":" + list + ",\"NumberBallRandom\":" + std::to_string(randomCount) + "}";
+    // The keys in the order the JSON writer would keep them in an ordered object: the centre, the
+    // copied values, the colours, then the list and its count of random balls.
+    std::string text = "{\"Center\":{\"Position\":[0,0,0]}";
+    for (const auto& [from, to] : kCopiedKeys)
+        if (auto it = level.find(from); it != level.end()) {
+            text += ",\"";
+            text += to;
+            text += "\":";
+            text += it->dump();
+        }
+    text += ",\"NumColors\":";
+    text += colours->dump();
+    text += ",\"BallList\":";
+    text += list;
+    text += ",\"NumberBallRandom\":";
+    AppendInt(text, randomCount);
+    text += '}';
+    return text;
 }
 
 }  // namespace
@@ -398,10 +437,14 @@ std::optional<std::string> TestLevel::ConvertLevelText(const std::string& levelJ
 }
 
 bool TestLevel::SaveData(int level, const std::string& data) {
-    std::error_code ec;
-    fs::create_directories(outputFolder, ec);
     const fs::path file = outputFolder / (std::to_string(level) + ".txt");
-    if (const FileResult written = WriteFileAtomically(file, data); !written) {
+    FileResult written = WriteFileAtomically(file, data);
+    std::error_code ec;
+    if (!written && !outputFolder.empty() && !fs::exists(outputFolder, ec)) {  // made by the first map it gets
+        fs::create_directories(outputFolder, ec);
+        written = WriteFileAtomically(file, data);
+    }
+    if (!written) {
         Log::Error("TestLevel:" + written.error);
         return false;
     }
@@ -493,8 +536,10 @@ std::string TestLevelData::LoadFile(const std::string& input) {
     std::vector<std::size_t> found;
     for (std::size_t at = input.find(marker); at != std::string::npos; at = input.find(marker, at + 1))
         found.push_back(at);
-    Log::Info((found.empty() ? std::string("-1") : std::to_string(found.front())) + "-" +
-              (found.empty() ? std::string("-1") : std::to_string(found.back())));
+    const bool told = Log::IsHeard(LogLevel::Info);  // the position lines are only made to be read
+    if (told)
+        Log::Info((found.empty() ? std::string("-1") : std::to_string(found.front())) + "-" +
+                  (found.empty() ? std::string("-1") : std::to_string(found.back())));
     if (found.empty()) return input;
     // Each label goes two characters before its marker. The scan position is logged as it stands
     // in the growing text: 15 characters past the marker found there, and never short of the
@@ -508,7 +553,7 @@ std::string TestLevelData::LoadFile(const std::string& input) {
         text.append(input, copied, before - copied);
         text += label;
         copied = before;
-        Log::Info(std::to_string(at + inserted + std::max<std::size_t>(15, label.size() + 1)));
+        if (told) Log::Info(std::to_string(at + inserted + std::max<std::size_t>(15, label.size() + 1)));
         inserted += label.size();
     }
     text.append(input, copied, std::string::npos);
