@@ -125,9 +125,15 @@ public:
     std::size_t ReleaseGroupUnused(const std::string& group, long frames) {
         auto g = mGroups.find(group);
         if (g == mGroups.end()) return 0;
+        // Once swept in a frame, a group has nothing more to let go in it: its copies are only
+        // ever used more recently, and new ones are this frame's (a burst's sparks ask for a
+        // sweep with each new copy).
+        if (g->second.sweptFrame == mFrame && g->second.sweptFrames == frames) return 0;
+        g->second.sweptFrame = mFrame;
+        g->second.sweptFrames = frames;
         std::vector<std::string> gone;
-        for (const std::string& key : g->second)
-            if (auto it = mIndex.find(key); it != mIndex.end() && it->second->lastFrame < mFrame - frames) gone.push_back(key);
+        for (const Node* n : g->second.members)
+            if (n->lastFrame < mFrame - frames) gone.push_back(n->key);
         for (const std::string& key : gone) {
             ++mStats.groupLost;
             Remove(mIndex.find(key));
@@ -178,6 +184,11 @@ private:
         std::size_t bytes;
         long madeFrame;
         long lastFrame;
+        std::size_t groupSlot = 0;  // its place in its group's members
+    };
+    struct Group {
+        std::vector<Node*> members;
+        long sweptFrame = -1, sweptFrames = -1;
     };
     using Iter = typename std::list<Node>::iterator;
 
@@ -185,8 +196,11 @@ private:
         Node& n = *it->second;
         if (!n.group.empty())
             if (auto g = mGroups.find(n.group); g != mGroups.end()) {
-                std::erase(g->second, n.key);
-                if (g->second.empty()) mGroups.erase(g);
+                std::vector<Node*>& m = g->second.members;
+                m[n.groupSlot] = m.back();
+                m[n.groupSlot]->groupSlot = n.groupSlot;
+                m.pop_back();
+                if (m.empty()) mGroups.erase(g);
             }
         mUsed -= n.bytes;
         mStats.releasedBytes += n.bytes;
@@ -200,7 +214,11 @@ private:
         mIndex.emplace(key, mOrder.begin());
         mUsed += bytes;
         if (mTrials) mTrial.push_back(key);
-        if (!group.empty()) mGroups[group].push_back(key);
+        if (!group.empty()) {
+            std::vector<Node*>& m = mGroups[group].members;
+            mOrder.front().groupSlot = m.size();
+            m.push_back(&mOrder.front());
+        }
     }
 
     void Evict() {
@@ -217,7 +235,7 @@ private:
     std::list<Node> mOrder;  // most recently used first
     std::unordered_map<std::string, Iter> mIndex;
     std::vector<std::string> mTrial;  // keys of copies on trial
-    std::unordered_map<std::string, std::vector<std::string>> mGroups;  // group -> keys of its copies
+    std::unordered_map<std::string, Group> mGroups;  // group -> its copies
     Stats mStats;
 };
 

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace rs::sdl {
 namespace {
 
@@ -54,8 +58,53 @@ inline void Put(Uint32& d, Uint32 p, const Mod& m) {
     else d = Over(ScaleEach(p, m.fa, m.fr, m.fg, m.fb), d);
 }
 
+#if defined(__SSE2__)
+// Four pixels at a time, with the very arithmetic of the functions above on 16-bit lanes: the
+// same pixels as drawing each alone (a turned picture drawn directly matches its copy).
+inline __m128i Div255x8(__m128i v) {
+    v = _mm_add_epi16(v, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+}
+
+// Each channel of four pixels times its lane of `lo` (the first two pixels) or `hi` / 255.
+inline __m128i Scale4(__m128i p, __m128i lo, __m128i hi) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), lo));
+    const __m128i b = Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), hi));
+    return _mm_packus_epi16(a, b);
+}
+
+// Premultiplied source over destination; a source pixel with no alpha leaves its destination
+// as it is.
+inline __m128i Over4(__m128i s, __m128i d) {
+    const __m128i alpha = _mm_srli_epi32(s, 24);
+    __m128i a = _mm_shufflelo_epi16(alpha, _MM_SHUFFLE(2, 2, 0, 0));
+    a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(2, 2, 0, 0));
+    const __m128i k255 = _mm_set1_epi16(255);
+    const __m128i invLo = _mm_sub_epi16(k255, _mm_unpacklo_epi32(a, a));
+    const __m128i invHi = _mm_sub_epi16(k255, _mm_unpackhi_epi32(a, a));
+    const __m128i over = _mm_add_epi8(s, Scale4(d, invLo, invHi));
+    const __m128i clear = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
+    return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, over));
+}
+
+inline __m128i Load4(const Uint32* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store4(Uint32* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+#endif
+
 void BlendRun(Uint32* d, const Uint32* s, int n) {
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i p = Load4(s + i);
+        const int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(p, alphaBits), _mm_setzero_si128()));
+        if (clear == 0xffff) continue;
+        const int solid = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(p, alphaBits), alphaBits));
+        Store4(d + i, solid == 0xffff ? p : Over4(p, Load4(d + i)));
+    }
+#endif
+    for (; i < n; ++i) {
         const Uint32 p = s[i];
         const Uint32 a = p >> 24;
         if (a == 255) d[i] = p;
@@ -64,14 +113,35 @@ void BlendRun(Uint32* d, const Uint32* s, int n) {
 }
 
 void BlendRunFaded(Uint32* d, const Uint32* s, int n, Uint32 f) {
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i k = _mm_set1_epi16(static_cast<short>(f));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i p = Load4(s + i);
+        const __m128i clear = _mm_cmpeq_epi32(_mm_srli_epi32(p, 24), _mm_setzero_si128());
+        if (_mm_movemask_epi8(clear) == 0xffff) continue;
+        Store4(d + i, Over4(Scale4(p, k, k), Load4(d + i)));
+    }
+#endif
+    for (; i < n; ++i) {
         const Uint32 p = s[i];
         if ((p >> 24) != 0) d[i] = Over(ScaleAll(p, f), d[i]);
     }
 }
 
 void BlendRunTinted(Uint32* d, const Uint32* s, int n, Uint32 fa, Uint32 fr, Uint32 fg, Uint32 fb) {
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    const auto a = static_cast<short>(fa), r = static_cast<short>(fr), g = static_cast<short>(fg), b = static_cast<short>(fb);
+    const __m128i k = _mm_setr_epi16(b, g, r, a, b, g, r, a);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i p = Load4(s + i);
+        const __m128i clear = _mm_cmpeq_epi32(_mm_srli_epi32(p, 24), _mm_setzero_si128());
+        if (_mm_movemask_epi8(clear) == 0xffff) continue;
+        Store4(d + i, Over4(Scale4(p, k, k), Load4(d + i)));
+    }
+#endif
+    for (; i < n; ++i) {
         const Uint32 p = s[i];
         if ((p >> 24) != 0) d[i] = Over(ScaleEach(p, fa, fr, fg, fb), d[i]);
     }
@@ -374,7 +444,12 @@ void FillBlended(const BlitTarget& t, const SDL_Rect& r, SDL_Color c) {
     const Uint32 src = (static_cast<Uint32>(c.a) << 24) | (Div255(c.r * c.a) << 16) | (Div255(c.g * c.a) << 8) | Div255(c.b * c.a);
     for (int y = a.y; y < a.y + a.h; ++y) {
         Uint32* d = t.px + static_cast<std::ptrdiff_t>(y) * t.pitch + a.x;
-        for (int x = 0; x < a.w; ++x) d[x] = Over(src, d[x]);
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i s4 = _mm_set1_epi32(static_cast<int>(src));
+        for (; x + 4 <= a.w; x += 4) Store4(d + x, Over4(s4, Load4(d + x)));
+#endif
+        for (; x < a.w; ++x) d[x] = Over(src, d[x]);
     }
 }
 

@@ -10,9 +10,10 @@ namespace {
 // A sprite the software renderer draws from a ready-made copy lands on whole pixels, turned by
 // whole steps: what it shows is its copy and that pixel place, and a move of a fraction of a pixel
 // (a slowly turning cluster) changes nothing to draw again.
-bool HashDrawnPixels(Hasher& h, const DrawCommand& c) {
-    const int w = static_cast<int>(std::lround(c.size.x)), hh = static_cast<int>(std::lround(c.size.y));
+bool HashDrawnPixels(Hasher& h, const DrawCommand& c, bool exact) {
+    int w = static_cast<int>(std::lround(c.size.x)), hh = static_cast<int>(std::lround(c.size.y));
     if (w <= 0 || hh <= 0 || w > 512 || hh > 512) return false;
+    if (!exact) SnapCopySize(w, hh);
     h.I(w);
     h.I(hh);
     const bool turned = std::fabs(c.angle) >= 0.01f || c.flipX;
@@ -29,7 +30,7 @@ bool HashDrawnPixels(Hasher& h, const DrawCommand& c) {
     return true;
 }
 
-std::uint64_t HashOf(const DrawCommand& c, const SDL_Rect& clip, bool software) {
+std::uint64_t HashOf(const DrawCommand& c, const SDL_Rect& clip, bool software, bool opaque) {
     Hasher h;
     h.I(static_cast<int>(c.kind));
     h.S(c.image);
@@ -37,7 +38,7 @@ std::uint64_t HashOf(const DrawCommand& c, const SDL_Rect& clip, bool software) 
     h.Bytes(&clip, sizeof clip);
     switch (c.kind) {
         case DrawKind::Sprite:
-            if (software && HashDrawnPixels(h, c)) break;
+            if (software && HashDrawnPixels(h, c, opaque)) break;
             h.F(c.center.x);
             h.F(c.center.y);
             h.F(c.size.x);
@@ -129,6 +130,7 @@ void SdlRenderBackend::Impl::Collect(DrawCommand&& c) {
     }
     Entry e;
     SDL_Rect box{0, 0, 0, 0};
+    const bool opaqueSprite = c.kind == DrawKind::Sprite && IsOpaqueImage(c.image);
     if (c.kind == DrawKind::Sprite) {
         float hw = c.size.x * 0.5f, hh = c.size.y * 0.5f;
         const bool straight = std::fabs(c.angle) < 0.01f && !c.flipX;
@@ -141,7 +143,7 @@ void SdlRenderBackend::Impl::Collect(DrawCommand&& c) {
             hh = ch * 0.5f + 3.0f;
         }
         box = OuterRect(c.center.x - hw, c.center.y - hh, c.center.x + hw, c.center.y + hh);
-        if (straight && ToSdl(c.color).a == 255 && IsOpaqueImage(c.image))
+        if (straight && ToSdl(c.color).a == 255 && opaqueSprite)
             e.opaque = Inner(c.center.x - hw, c.center.y - hh, c.center.x + hw, c.center.y + hh);
     } else if (IsTurnedGeometry(c)) {
         TurnedLayerPlace place;
@@ -172,7 +174,7 @@ void SdlRenderBackend::Impl::Collect(DrawCommand&& c) {
     e.box = Intersect(box, clip);
     if (Empty(e.box)) return;
     e.opaque = Empty(e.opaque) ? SDL_Rect{0, 0, 0, 0} : Intersect(e.opaque, clip);
-    e.hash = HashOf(c, clip, software);
+    e.hash = HashOf(c, clip, software, opaqueSprite);
     e.cmd = std::move(c);
     cur.push_back(std::move(e));
 }

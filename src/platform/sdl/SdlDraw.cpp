@@ -57,9 +57,10 @@ bool SdlRenderBackend::Impl::BlitCopy(const PmPicture& p, int x, int y, SDL_Colo
 // tracking reckons it, SdlDamage.cpp).
 bool SdlRenderBackend::Impl::BlitSprite(const DrawCommand& c, SDL_Color col) {
     if (!frameSurface) return false;
-    const int w = static_cast<int>(std::lround(c.size.x)), h = static_cast<int>(std::lround(c.size.y));
+    int w = static_cast<int>(std::lround(c.size.x)), h = static_cast<int>(std::lround(c.size.y));
     const bool turned = std::fabs(c.angle) >= 0.01f || c.flipX;
     if (w <= 0 || h <= 0 || w > (turned ? 512 : 2048) || h > (turned ? 512 : 2048)) return false;
+    if (!opaque.count(c.image)) SnapCopySize(w, h);
     const PmPicture* p = Scaled(c.image, w, h);
     if (!p) return false;
     int bw = w, bh = h;

@@ -32,31 +32,20 @@ void SdlRenderBackend::Impl::GiveBackFreedCopies() {
 // The picture scaled for one draw keeps its pixels for the next such draw; a large one (a
 // background fading in) is not held once nothing has been drawn that way for a second.
 void SdlRenderBackend::Impl::DropIdleUnkept() {
-    if (frame - unkeptUsed > kUnkeptIdleFrames && unkept.Bytes() > 0) unkept = PmPicture();
+    if (frame - unkeptUsed > kUnkeptIdleFrames && unkept.Bytes() > 0) {
+        unkept = PmPicture();
+        unkeptKey.clear();
+    }
 }
 
 void SdlRenderBackend::Impl::ClearCopies() {
     copies.Clear();
-    madeLately.clear();
 }
 
 bool SdlRenderBackend::Impl::WantCopy(int w, int h) { return copies.MakeRoom(CopyBytes(w, h)); }
 
 const PmPicture* SdlRenderBackend::Impl::KeepCopy(const std::string& image, const std::string& key, PmPicture&& p) {
     if (p.Empty()) return nullptr;
-    // A picture given new copies frame after frame (an effect growing or turning) will not draw
-    // its last frame's copies again: they go now, not a frame later, which halves what a burst
-    // of effects holds.
-    if (!image.empty()) {
-        MadeCopies& m = madeLately[image];
-        if (m.frame != frame) {
-            if (m.frame == frame - 1)
-                for (const std::string& k : m.keys) copies.ReleaseUnlessUsedNow(k);
-            m.keys.clear();
-            m.frame = frame;
-        }
-        m.keys.push_back(key);
-    }
     const std::size_t bytes = p.Bytes();
     auto* kept = new PmPicture(std::move(p));
     return copies.Insert(key, kept, bytes, image) ? kept : nullptr;
@@ -83,15 +72,19 @@ const PmPicture* SdlRenderBackend::Impl::Scaled(const std::string& name, int w, 
     if (const auto* hit = copies.Find(key)) return *hit;
     SDL_Surface* src = Pixels(name);
     if (!src) return nullptr;
-    if (WorthACopy(key)) {
+    if (CopyBytes(w, h) <= kSmallCopyBytes || WorthACopy(key)) {
         // A new size kept: the picture is new here, or grows or shrinks (an effect). Its copies
         // it no longer draws go now rather than when they idle out.
         copies.ReleaseGroupUnused(name, 1);
         if (WantCopy(w, h))
             if (const PmPicture* kept = KeepCopy(name, key, PmPicture::FromSurface(src, w, h))) return kept;
     }
-    PmPicture::ScaleInto(src, w, h, unkept);
+    // Drawn again at the same size before a copy is kept (a few of one effect in a frame): the
+    // picture made for the last draw serves.
     unkeptUsed = frame;
+    if (unkeptKey == key && !unkept.Empty()) return &unkept;
+    PmPicture::ScaleInto(src, w, h, unkept);
+    unkeptKey = unkept.Empty() ? std::string() : key;
     return unkept.Empty() ? nullptr : &unkept;
 }
 
@@ -103,7 +96,7 @@ const PmPicture* SdlRenderBackend::Impl::Turned(const std::string& name, const P
     stepAngle = tc.angle;
     const std::string key = name + "@" + std::to_string(src.W()) + "x" + std::to_string(src.H()) + "r" + std::to_string(tc.bucket) + (flip ? "f" : "");
     if (const auto* hit = copies.Find(key)) return *hit;
-    if (!WorthACopy(key)) return nullptr;
+    if (CopyBytes(bw, bh) > kSmallCopyBytes && !WorthACopy(key)) return nullptr;
     // As for a new size: a picture turning on (a slowly turning glow) keeps the steps it draws.
     copies.ReleaseGroupUnused(name, 1);
     if (!WantCopy(bw, bh)) return nullptr;
@@ -247,6 +240,7 @@ const PmPicture* SdlRenderBackend::Impl::Gradient(int w, int h, SDL_Color top, S
     if (keep) return KeepCopy({}, key, PmPicture::FromPixels(w, h, std::move(px)));
     // A gradient of a moment (a fade) is drawn without a copy kept.
     unkept = PmPicture::FromPixels(w, h, std::move(px));
+    unkeptKey.clear();
     unkeptUsed = frame;
     return &unkept;
 }

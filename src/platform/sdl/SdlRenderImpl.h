@@ -45,6 +45,29 @@ inline TurnedCopy TurnedCopyOf(int w, int h, float angle) {
     return {bucket, bw, bh, a};
 }
 
+// The size of a sprite's scaled copy, as the software renderer draws it: exact below 64 pixels,
+// above that its longer side in steps of at most a 32nd, rounded down, and the other side in
+// proportion, so that the copy stays inside the sprite's rectangle and keeps its shape. An
+// effect that grows or shrinks every frame (a combo's rings, a star's glow, a trail of copies of
+// one effect) then draws a few sizes again and again instead of scaling the picture anew each
+// frame; a steady sprite loses a pixel or two at most. Opaque pictures are drawn exact: what
+// they hide is reckoned from their rectangle.
+inline void SnapCopySize(int& w, int& h) {
+    const int side = std::max(w, h);
+    int step = 1;
+    while (step * 64 <= side) step *= 2;
+    const int snapped = side - side % step;
+    if (snapped == side) return;
+    const double f = static_cast<double>(snapped) / side;
+    if (w >= h) {
+        w = snapped;
+        h = std::max(1, static_cast<int>(h * f + 0.5));
+    } else {
+        h = snapped;
+        w = std::max(1, static_cast<int>(w * f + 0.5));
+    }
+}
+
 // A word's picture: drawn by SdlBlit where the frame's pixels can be reached (software), by SDL
 // from a texture otherwise.
 struct TextTex {
@@ -263,12 +286,6 @@ struct SdlRenderBackend::Impl {
     bool WantCopy(int w, int h);
     // Keeps a made copy of `image` (empty for made-up pictures); nullptr when it could not be kept.
     const PmPicture* KeepCopy(const std::string& image, const std::string& key, PmPicture&& p);
-    // The copies each picture was given in the last frame that gave it any.
-    struct MadeCopies {
-        long frame = -1;
-        std::vector<std::string> keys;
-    };
-    std::unordered_map<std::string, MadeCopies> madeLately;
     // A copy is made when it is asked for again within a few frames (a still picture under
     // changes drawn every other frame), or a few times in one frame (a board of balls): a
     // picture whose size or angle changes every frame (particles, growing effects) is drawn
@@ -280,10 +297,15 @@ struct SdlRenderBackend::Impl {
     std::unordered_map<std::string, Asked> asked;
     static constexpr int kAsksInAFrame = 3;
     static constexpr long kAskFrames = 4;
+    // A scaled copy this small is kept from the first time it is drawn (on trial, so that it goes
+    // unless a later frame draws it): an effect's trail of copies, each drawn at the size its
+    // leader had a frame earlier, scales each size once.
+    static constexpr std::size_t kSmallCopyBytes = 256u * 256u * 4u;
     bool WorthACopy(const std::string& key);
     void ForgetOldAsks();
     // A scaled picture drawn without a copy kept, made anew each time.
     PmPicture unkept;
+    std::string unkeptKey;  // what `unkept` shows (a picture at a size), when it is a scaled picture
     long unkeptUsed = 0;
     static constexpr long kUnkeptIdleFrames = 60;
     void DropIdleUnkept();
