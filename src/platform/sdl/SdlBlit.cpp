@@ -191,6 +191,60 @@ Taps TapsFor(int src, int dst) {
     return t;
 }
 
+// Adds one source row, premultiplied and times wy, to the row of sums: per pixel blue, green and
+// red times alpha * wy / 255, and alpha times wy (the channels in the pixel's byte order).
+void AddRow(float* acc, const Uint32* row, int n, float wy) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 w4 = _mm_set1_ps(wy), k255 = _mm_set1_ps(255.0f);
+    // Lane 3 (alpha) takes wy itself.
+    const __m128 alphaLane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+    for (; x < n; ++x) {
+        const __m128i b = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(row[x])), zero), zero);
+        const __m128 v = _mm_cvtepi32_ps(b);
+        const __m128 a = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128 pa = _mm_div_ps(_mm_mul_ps(a, w4), k255);
+        const __m128 m = _mm_or_ps(_mm_and_ps(alphaLane, w4), _mm_andnot_ps(alphaLane, pa));
+        float* o = acc + static_cast<std::size_t>(x) * 4;
+        _mm_storeu_ps(o, _mm_add_ps(_mm_loadu_ps(o), _mm_mul_ps(v, m)));
+    }
+#endif
+    for (; x < n; ++x) {
+        const Uint32 s = row[x];
+        const float a = static_cast<float>(s >> 24), pa = a * wy / 255.0f;
+        float* o = acc + static_cast<std::size_t>(x) * 4;
+        o[0] += static_cast<float>(s & 0xff) * pa;
+        o[1] += static_cast<float>((s >> 8) & 0xff) * pa;
+        o[2] += static_cast<float>((s >> 16) & 0xff) * pa;
+        o[3] += a * wy;
+    }
+}
+
+// One pixel of the scaled row from `count` sums starting at `first`, weighted; rounded, each
+// colour no more than the alpha (premultiplied).
+Uint32 Across(const float* acc, int first, int count, const float* weights) {
+#if defined(__SSE2__)
+    __m128 v = _mm_setzero_ps();
+    for (int k = 0; k < count; ++k)
+        v = _mm_add_ps(v, _mm_mul_ps(_mm_loadu_ps(acc + static_cast<std::size_t>(first + k) * 4), _mm_set1_ps(weights[k])));
+    v = _mm_min_ps(_mm_max_ps(_mm_add_ps(v, _mm_set1_ps(0.5f)), _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    v = _mm_min_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3)));
+    const __m128i i = _mm_cvttps_epi32(v);
+    const __m128i b = _mm_packus_epi16(_mm_packs_epi32(i, i), _mm_setzero_si128());
+    return static_cast<Uint32>(_mm_cvtsi128_si32(b));
+#else
+    float v[4] = {0, 0, 0, 0};
+    for (int k = 0; k < count; ++k) {
+        const float* in = acc + static_cast<std::size_t>(first + k) * 4;
+        for (int c = 0; c < 4; ++c) v[c] += in[c] * weights[k];
+    }
+    const auto a = static_cast<Uint32>(std::clamp(v[3] + 0.5f, 0.0f, 255.0f));
+    auto ch = [a](float f) { return std::min(a, static_cast<Uint32>(std::clamp(f + 0.5f, 0.0f, 255.0f))); };
+    return (a << 24) | (ch(v[2]) << 16) | (ch(v[1]) << 8) | ch(v[0]);
+#endif
+}
+
 }  // namespace
 
 PmPicture PmPicture::FromSurface(SDL_Surface* argb, int w, int h) {
@@ -227,29 +281,12 @@ void PmPicture::ScaleInto(SDL_Surface* argb, int w, int h, PmPicture& out) {
             std::fill(acc.begin(), acc.end(), 0.0f);
             for (int k = 0; k < ty.count[static_cast<std::size_t>(y)]; ++k) {
                 const float wy = ty.weight[static_cast<std::size_t>(ty.offset[static_cast<std::size_t>(y)] + k)];
-                const Uint32* row = srcRow(ty.first[static_cast<std::size_t>(y)] + k);
-                for (int x = 0; x < sw; ++x) {
-                    const Uint32 s = row[x];
-                    const float a = static_cast<float>(s >> 24), pa = a * wy / 255.0f;
-                    float* o = &acc[static_cast<std::size_t>(x) * 4];
-                    o[0] += a * wy;
-                    o[1] += static_cast<float>((s >> 16) & 0xff) * pa;
-                    o[2] += static_cast<float>((s >> 8) & 0xff) * pa;
-                    o[3] += static_cast<float>(s & 0xff) * pa;
-                }
+                AddRow(acc.data(), srcRow(ty.first[static_cast<std::size_t>(y)] + k), sw, wy);
             }
             Uint32* o = px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-            for (int x = 0; x < w; ++x) {
-                float v[4] = {0, 0, 0, 0};
-                for (int k = 0; k < tx.count[static_cast<std::size_t>(x)]; ++k) {
-                    const float wx = tx.weight[static_cast<std::size_t>(tx.offset[static_cast<std::size_t>(x)] + k)];
-                    const float* in = &acc[static_cast<std::size_t>(tx.first[static_cast<std::size_t>(x)] + k) * 4];
-                    for (int c = 0; c < 4; ++c) v[c] += in[c] * wx;
-                }
-                const auto a = static_cast<Uint32>(std::clamp(v[0] + 0.5f, 0.0f, 255.0f));
-                auto ch = [a](float f) { return std::min(a, static_cast<Uint32>(std::clamp(f + 0.5f, 0.0f, 255.0f))); };
-                o[x] = (a << 24) | (ch(v[1]) << 16) | (ch(v[2]) << 8) | ch(v[3]);
-            }
+            for (int x = 0; x < w; ++x)
+                o[x] = Across(acc.data(), tx.first[static_cast<std::size_t>(x)], tx.count[static_cast<std::size_t>(x)],
+                              tx.weight.data() + tx.offset[static_cast<std::size_t>(x)]);
         }
     }
     SDL_UnlockSurface(argb);
