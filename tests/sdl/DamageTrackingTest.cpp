@@ -1,6 +1,6 @@
 // Drawing only what changed gives the same pixels as drawing every frame whole: scattered small
 // changes, moving and fading quads, pictures turning and drifting by fractions of a pixel, a fan
-// of triangles, a background, over many frames.
+// of triangles, a background, effects growing, over many frames.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -96,6 +96,42 @@ TEST(DamageTracking, DrawsTheSamePixelsAsWholeFrames) {
     std::filesystem::remove_all(dir);
     tracked.reset();
     whole.reset();
+}
+
+// Effects growing past 64 pixels, whose copies come in steps of size: straight, slowly turning
+// and mirrored, fading, over a background.
+TEST(DamageTracking, GrowingEffectsDrawTheSamePixelsAsWholeFrames) {
+    auto tracked = sdl::SdlRenderBackend::CreateSoftware(480, 320);
+    auto whole = sdl::SdlRenderBackend::CreateSoftware(480, 320);
+    ASSERT_TRUE(tracked && whole);
+    tracked->SetDamageTracking(true);
+    const auto dir = rs::test::MakeScratchFolder("reefspin-damage-");
+    for (int frame = 0; frame < 50; ++frame) {
+        std::vector<DrawCommand> cmds{Quad(0, 0, 480, 320, Color::Rgb255(20, 60, 110))};
+        for (int k = 0; k < 3; ++k) {
+            DrawCommand d;
+            d.kind = DrawKind::Sprite;
+            d.image = kImageSoftDisc;
+            const auto f = static_cast<float>(frame);
+            d.center = {80.0f + 150.0f * static_cast<float>(k), 110.0f + 0.3f * f};
+            d.size = {61.0f + 1.3f * f, 59.0f + 1.1f * f};
+            d.angle = k == 1 ? 0.4f * f : 0.0f;
+            d.flipX = k == 1;
+            d.color = Color{0.6f, 1, 0.9f, k == 2 ? 1.0f - f / 60.0f : 0.8f};
+            cmds.push_back(d);
+        }
+        for (sdl::SdlRenderBackend* b : {tracked.get(), whole.get()}) {
+            b->Begin(Color::Rgb255(0, 0, 0));
+            for (const DrawCommand& c : cmds) b->Draw(c);
+            b->End();
+        }
+        SCOPED_TRACE(frame);
+        if (frame > 0) {
+            EXPECT_NE(tracked->LastFrameKind(), sdl::SdlRenderBackend::FrameKind::Full);
+        }
+        ASSERT_EQ(Pixels(*tracked, dir / "tracked.png"), Pixels(*whole, dir / "whole.png"));
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -286,10 +286,10 @@ struct SdlRenderBackend::Impl {
     bool WantCopy(int w, int h);
     // Keeps a made copy of `image` (empty for made-up pictures); nullptr when it could not be kept.
     const PmPicture* KeepCopy(const std::string& image, const std::string& key, PmPicture&& p);
-    // A copy is made when it is asked for again within a few frames (a still picture under
-    // changes drawn every other frame), or a few times in one frame (a board of balls): a
-    // picture whose size or angle changes every frame (particles, growing effects) is drawn
-    // without.
+    // A large copy is made when it is asked for again within a few frames (a still picture
+    // under changes drawn every other frame), or a few times in one frame (a board of balls): a
+    // large picture whose size or angle changes every frame (a background fading in) is drawn
+    // without. Small copies are kept at once (see kSmallCopyBytes).
     struct Asked {
         long frame = -1;
         int times = 0;
