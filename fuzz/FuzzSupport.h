@@ -60,7 +60,8 @@ inline void WriteInputFile(const std::filesystem::path& file, const std::uint8_t
 }
 
 // The same for a file that nothing else replaces: kept open, the input written over its start
-// and the file cut to its length (two calls per input instead of an open, a write and a close).
+// and the file cut to its length (one or two calls per input instead of an open, a write and a
+// close).
 class InputFile {
 public:
     explicit InputFile(const std::filesystem::path& file)
@@ -76,11 +77,14 @@ public:
             if (n <= 0) std::abort();
             done += static_cast<std::size_t>(n);
         }
-        if (::ftruncate(mFd, static_cast<off_t>(size)) != 0) std::abort();
+        // Cut only when the file was longer: a longer input has already set the length.
+        if (size < mSize && ::ftruncate(mFd, static_cast<off_t>(size)) != 0) std::abort();
+        mSize = size;
     }
 
 private:
     int mFd;
+    std::size_t mSize = 0;
 };
 
 // Every object of the scene goes, with the routines and tweens waiting on them (the balls a

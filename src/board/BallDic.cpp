@@ -4,7 +4,9 @@
 
 namespace rs {
 
-BallDic::BallDic() : mFlat(kFlatSize, nullptr) {}
+// The flat mirror is made with the first ball: a board that never holds one (a map that does not
+// read) costs no table.
+BallDic::BallDic() = default;
 
 Ball* BallDic::Find(std::string_view id) const {
     auto it = mIndex.find(id);
@@ -13,7 +15,7 @@ Ball* BallDic::Find(std::string_view id) const {
 
 Ball* BallDic::Find(int layer, int phase, int index) const {
     const int flat = FlatIndex(layer, phase, index);
-    if (flat >= 0) return mFlat[flat];
+    if (flat >= 0) return mFlat.empty() ? nullptr : mFlat[flat];
     if (mCount == 0) return nullptr;
     return Find(GameMap::BallID(layer, phase, index));
 }
@@ -32,7 +34,10 @@ bool BallDic::Add(const std::string& id, SlotAddress address, Ball* ball) {
     e.nextFree = -1;
     // The caller passes the id made from the address, so a canonical address mirrors exactly.
     const int flat = FlatIndex(address.layer, address.phase, address.index);
-    if (flat >= 0) mFlat[flat] = ball;
+    if (flat >= 0) {
+        if (mFlat.empty()) mFlat.assign(kFlatSize, nullptr);
+        mFlat[flat] = ball;
+    }
     ++mCount;
     return true;
 }
@@ -45,7 +50,7 @@ Ball* BallDic::Remove(std::string_view id) {
     Entry& e = mEntries[place];
     Ball* ball = e.ball;
     const int flat = FlatIndex(e.address.layer, e.address.phase, e.address.index);
-    if (flat >= 0 && mFlat[flat] == ball) mFlat[flat] = nullptr;
+    if (flat >= 0 && !mFlat.empty() && mFlat[flat] == ball) mFlat[flat] = nullptr;
     e.ball = nullptr;
     e.key.clear();
     e.nextFree = mFreeList;

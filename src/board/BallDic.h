@@ -53,7 +53,7 @@ public:
             if (e.ball) fn(e.key, e.ball);
     }
     std::vector<Ball*> Values() const;
-    // The flat mirror, indexed by FlatIndex.
+    // The flat mirror, indexed by FlatIndex; empty until the first ball is added.
     const std::vector<Ball*>& Flat() const { return mFlat; }
     // The address a ball was entered under, walked in board order with the ball.
     template <class Fn>

@@ -244,10 +244,10 @@ bool GameMap::LoadMap(const std::string& mapName) {
         return false;
     }
     // One short line: the whole map text would bury the log at every level start.
-    Log::Info("Map text:" + mapName + " (" + std::to_string(text.size()) + " bytes)");
+    if (Log::IsHeard(LogLevel::Info)) Log::Info("Map text:" + mapName + " (" + std::to_string(text.size()) + " bytes)");
     mLoadedWhole = LoadMapText(text);
     if (!mLoadedWhole) return false;
-    Log::Info("Map Loaded:" + mapName);
+    if (Log::IsHeard(LogLevel::Info)) Log::Info("Map Loaded:" + mapName);
     return true;
 }
 
@@ -276,10 +276,11 @@ std::string GameMap::CheckMapText(const std::string& mapName, const std::string&
 bool GameMap::LoadMapText(const std::string& text) {
     MapReader r(mMapName);
     json doc;
-    // The ball list is most of a map; the quick pass reads it without building JSON for it.
-    std::vector<BallListEntry> quick;
-    const bool isQuick = MapReader::ParseQuick(text, doc, quick);
-    if (!isQuick && !r.Parse(text, doc)) return false;
+    // The ball list is most of a map; it is read without building JSON for it, by the quick
+    // pass for the usual file and by the JSON reader for any other.
+    std::vector<BallListEntry> balls;
+    bool listRead = MapReader::ParseQuick(text, doc, balls);
+    if (!listRead && !r.ParseMap(text, doc, balls, listRead)) return false;
 
     int punishUpper = 0, punishCount = 0, colours = 0;
     if (!r.Int(doc, "PunishmentUpperLimit", punishUpper) || !r.Int(doc, "NumPunishmentBubbles", punishCount) ||
@@ -334,9 +335,11 @@ bool GameMap::LoadMapText(const std::string& text) {
                            : GameUtils::GenerateBallType(kinds, weights, randomCount);
     }
 
-    const json* list = nullptr;
-    if (!isQuick && !(list = r.Array(doc, "BallList"))) return false;
-    const std::size_t count = isQuick ? quick.size() : list->size();
+    if (!listRead) {
+        r.Array(doc, "BallList");  // missing, or not an array
+        return false;
+    }
+    const std::size_t count = balls.size();
     std::vector<BallSignificantData> records;
     records.reserve(count);
     std::size_t k = 0;
@@ -347,15 +350,14 @@ bool GameMap::LoadMapText(const std::string& text) {
             if (!entryReader) entryReader.emplace(r.Entry("BallList", n));
             return *entryReader;
         };
-        const json* entry = isQuick ? nullptr : &(*list)[n];
-        if (entry && !entry->is_object()) return er().Fail("is not an object");
+        const BallListEntry& entry = balls[n];
+        if (!entry.isObject) return er().Fail("is not an object");
         auto readInt = [&](BallListEntry::Key key, int& out) {
-            if (entry) return er().Int(*entry, BallListEntry::kKeyNames[key], out);
-            if (quick[n].present & (1u << key)) {
-                out = quick[n].value[key];
+            if (entry.IsPlain(key)) {
+                out = entry.value[key];
                 return true;
             }
-            return er().Int(quick[n], key, out);
+            return er().Int(entry, key, out);
         };
         int type = 0;
         if (!readInt(BallListEntry::BallType, type)) return false;

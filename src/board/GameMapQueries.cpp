@@ -119,6 +119,9 @@ const FlatNeighbours& Neighbours() {
 
 std::uint32_t GameMap::MarkLinkedBalls(std::vector<Ball*>* linked) const {
     const std::uint32_t mark = NextSearchMark();
+    // The search starts from the first ring, which the flat mirror holds: without one (no ball
+    // yet) nothing is linked.
+    if (mBallDic.Flat().empty()) return mark;
     if (mSearchMarks.size() != static_cast<std::size_t>(BallDic::kFlatSize)) mSearchMarks.assign(BallDic::kFlatSize, 0);
     const std::vector<Ball*>& flat = mBallDic.Flat();
     const FlatNeighbours& table = Neighbours();
@@ -187,7 +190,7 @@ std::uint32_t GameMap::MarkLinkedBalls(std::vector<Ball*>* linked) const {
 
 bool GameMap::IsMarked(const SlotAddress& a, const Ball* ball, std::uint32_t mark) const {
     const int f = BallDic::FlatIndex(a.layer, a.phase, a.index);
-    if (f >= 0) return mSearchMarks[static_cast<std::size_t>(f)] == mark;
+    if (f >= 0) return static_cast<std::size_t>(f) < mSearchMarks.size() && mSearchMarks[static_cast<std::size_t>(f)] == mark;
     return ball->mSearchMark == mark;
 }
 

@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -134,9 +135,10 @@ bool ReadQuickEntry(QuickScanner& s, BallListEntry& entry) {
         if (!s.Key(key)) return false;
         int k = 0;
         while (k < BallListEntry::kKeyCount && key != BallListEntry::kKeyNames[k]) ++k;
-        if (k == BallListEntry::kKeyCount || (entry.present & (1u << k))) return false;
-        if (!s.SmallInt(entry.value[k])) return false;
-        entry.present = static_cast<std::uint8_t>(entry.present | (1u << k));
+        if (k == BallListEntry::kKeyCount || entry.Has(static_cast<BallListEntry::Key>(k))) return false;
+        std::int32_t v = 0;
+        if (!s.SmallInt(v)) return false;
+        entry.SetPlain(static_cast<BallListEntry::Key>(k), v);
     } while (s.Take(','));
     return s.Take('}');
 }
@@ -182,6 +184,7 @@ bool MapReader::ParseBoolText(const std::string& raw, bool& out) {
 }
 
 bool MapReader::Fail(const std::string& problem) const {
+    if (!Log::IsHeard(LogLevel::Error)) return false;  // nobody would read the words
     Log::Error("LoadMap:" + mMapName + ": " + (mWhere.empty() ? "" : mWhere + " ") + problem);
     return false;
 }
@@ -233,14 +236,218 @@ bool MapReader::ReadDocument(const std::string& text, json& doc, std::string* pr
     return true;
 }
 
-bool MapReader::Parse(const std::string& text, json& out) const {
-    json doc;
-    std::string problem;
-    if (!ReadDocument(text, doc, &problem, nullptr)) return Fail("is not JSON: " + problem);
-    if (!doc.is_object()) return Fail("is not a JSON object at the top level");
-    out = std::move(doc);
-    return true;
+const std::string* BallListEntry::Text(Key k) const {
+    if (!Has(k) || IsPlain(k)) return nullptr;
+    for (const auto& [key, text] : texts)
+        if (key == k) return &text;
+    return nullptr;
 }
+
+void BallListEntry::SetPlain(Key k, std::int32_t v) {
+    if (Has(k) && !IsPlain(k)) std::erase_if(texts, [k](const auto& t) { return t.first == k; });
+    present = static_cast<std::uint8_t>(present | (1u << k));
+    plain = static_cast<std::uint8_t>(plain | (1u << k));
+    value[k] = v;
+}
+
+void BallListEntry::SetText(Key k, std::string text) {
+    if (Has(k) && !IsPlain(k)) std::erase_if(texts, [k](const auto& t) { return t.first == k; });
+    present = static_cast<std::uint8_t>(present | (1u << k));
+    plain = static_cast<std::uint8_t>(plain & ~(1u << k));
+    value[k] = 0;
+    texts.emplace_back(k, std::move(text));
+}
+
+namespace {
+// The reader's events for a map file. The top-level object goes to the JSON reader's own
+// document builder, except a "BallList" array, whose entries are kept compactly: a map is mostly
+// its ball list, and a document for it costs an allocation per key. A value nested inside the
+// list (an entry's array, a list element that is not an object) gets a small document of its
+// own, for its text form. The first problem keeps the message json::parse would throw.
+class MapEvents {
+public:
+    MapEvents(json& top, std::vector<BallListEntry>& balls, bool& listRead)
+        : mTop(top), mDoc(top, false), mBalls(balls), mListRead(listRead) {}
+
+    std::string problem;
+    bool failed = false;
+    bool isObject = false;
+
+    bool null() { return Value([&](auto& to) { return to.null(); }, [] { return std::string("null"); }); }
+    bool boolean(bool v) {
+        return Value([&](auto& to) { return to.boolean(v); }, [v] { return std::string(v ? "true" : "false"); });
+    }
+    bool number_integer(json::number_integer_t v) {
+        if (InEntry() && v >= INT32_MIN && v <= INT32_MAX) return Plain(static_cast<std::int32_t>(v));
+        return Value([&](auto& to) { return to.number_integer(v); }, [v] { return std::to_string(v); });
+    }
+    bool number_unsigned(json::number_unsigned_t v) {
+        if (InEntry() && v <= static_cast<json::number_unsigned_t>(INT32_MAX)) return Plain(static_cast<std::int32_t>(v));
+        return Value([&](auto& to) { return to.number_unsigned(v); }, [v] { return std::to_string(v); });
+    }
+    bool number_float(json::number_float_t v, const json::string_t& s) {
+        return Value([&](auto& to) { return to.number_float(v, s); }, [v] { return json(v).dump(); });
+    }
+    bool string(json::string_t& v) {
+        return Value([&](auto& to) { return to.string(v); }, [&v] { return v; });
+    }
+    bool binary(json::binary_t& v) {
+        return Value([&](auto& to) { return to.binary(v); }, [] { return std::string(); });
+    }
+    bool start_object(std::size_t n) { return Open([&](auto& to) { return to.start_object(n); }, true); }
+    bool start_array(std::size_t n) { return Open([&](auto& to) { return to.start_array(n); }, false); }
+    bool end_object() { return Close([](auto& to) { return to.end_object(); }); }
+    bool end_array() { return Close([](auto& to) { return to.end_array(); }); }
+
+    bool key(json::string_t& k) {
+        if (mNestedDepth > 0) return mNestedDoc->key(k);
+        switch (mAt) {
+            case At::Doc:
+                if (mDocDepth == 0 && k == "BallList") {
+                    mListKey = true;  // forwarded once its value shows whether it is an array
+                    return true;
+                }
+                return mDoc.key(k);
+            case At::Entry: {
+                int n = 0;
+                while (n < BallListEntry::kKeyCount && k != BallListEntry::kKeyNames[n]) ++n;
+                mEntryKey = n;
+                return true;
+            }
+            default: return true;
+        }
+    }
+
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& ex) {
+        if (!failed) problem = ex.what();
+        failed = true;
+        return false;
+    }
+
+private:
+    enum class At { Start, Doc, List, Entry, Other };
+
+    bool InEntry() const { return mNestedDepth == 0 && mAt == At::Entry; }
+
+    bool Plain(std::int32_t v) {
+        if (mEntryKey < BallListEntry::kKeyCount)
+            mBalls.back().SetPlain(static_cast<BallListEntry::Key>(mEntryKey), v);
+        return true;
+    }
+
+    // A "BallList" key waiting for its value: an array is read here, anything else is the
+    // document's.
+    bool ListKeyFor(bool isArray) {
+        mListKey = false;
+        if (isArray) {
+            mTop.erase("BallList");  // a later "BallList" replaces an earlier one
+            mBalls.clear();
+            mListRead = true;
+            mAt = At::List;
+            return false;
+        }
+        mListRead = false;
+        mBalls.clear();
+        std::string k = "BallList";
+        mDoc.key(k);
+        return true;
+    }
+
+    // A scalar value: to the nested document or the top-level one, into an entry, or as a list
+    // element that is not an object.
+    template <class Forward, class TextOf>
+    bool Value(Forward forward, TextOf textOf) {
+        if (mNestedDepth > 0) return forward(*mNestedDoc);
+        switch (mAt) {
+            case At::Start: mAt = At::Other; return true;
+            case At::Doc:
+                if (mListKey) ListKeyFor(false);
+                return forward(mDoc);
+            case At::List: mBalls.emplace_back().isObject = false; return true;
+            case At::Entry:
+                if (mEntryKey < BallListEntry::kKeyCount)
+                    mBalls.back().SetText(static_cast<BallListEntry::Key>(mEntryKey), textOf());
+                return true;
+            default: return true;
+        }
+    }
+
+    template <class Forward>
+    bool Open(Forward forward, bool object) {
+        if (mNestedDepth > 0) {
+            ++mNestedDepth;
+            return forward(*mNestedDoc);
+        }
+        switch (mAt) {
+            case At::Start:
+                if (!object) {
+                    mAt = At::Other;
+                    return true;
+                }
+                isObject = true;
+                mAt = At::Doc;
+                return forward(mDoc);
+            case At::Doc:
+                if (mListKey && !ListKeyFor(!object)) return true;
+                ++mDocDepth;
+                return forward(mDoc);
+            case At::List:
+                if (object) {
+                    mBalls.emplace_back();
+                    mAt = At::Entry;
+                    mEntryKey = BallListEntry::kKeyCount;
+                    return true;
+                }
+                mBalls.emplace_back().isObject = false;
+                return StartNested(forward);
+            case At::Entry: return StartNested(forward);
+            default: return true;
+        }
+    }
+
+    template <class Forward>
+    bool Close(Forward forward) {
+        if (mNestedDepth > 0) {
+            const bool ok = forward(*mNestedDoc);
+            if (--mNestedDepth == 0) {
+                if (mAt == At::Entry && mEntryKey < BallListEntry::kKeyCount)
+                    mBalls.back().SetText(static_cast<BallListEntry::Key>(mEntryKey), mNested.dump());
+                mNestedDoc.reset();
+            }
+            return ok;
+        }
+        switch (mAt) {
+            case At::Doc:
+                if (mDocDepth > 0) --mDocDepth;
+                return forward(mDoc);
+            case At::List: mAt = At::Doc; return true;
+            case At::Entry: mAt = At::List; return true;
+            default: return true;
+        }
+    }
+
+    template <class Forward>
+    bool StartNested(Forward forward) {
+        mNested = json();
+        mNestedDoc.emplace(mNested, false);
+        mNestedDepth = 1;
+        return forward(*mNestedDoc);
+    }
+
+    json& mTop;
+    nlohmann::detail::json_sax_dom_parser<json> mDoc;
+    std::vector<BallListEntry>& mBalls;
+    bool& mListRead;
+    At mAt = At::Start;
+    int mDocDepth = 0;       // nesting inside a top-level value
+    bool mListKey = false;   // the last top-level key was "BallList"
+    int mEntryKey = BallListEntry::kKeyCount;  // the entry key being read; kKeyCount for others
+    json mNested;
+    std::optional<nlohmann::detail::json_sax_dom_parser<json>> mNestedDoc;
+    int mNestedDepth = 0;
+};
+}  // namespace
 
 bool MapReader::ParseQuick(const std::string& text, json& top, std::vector<BallListEntry>& balls) {
     QuickScanner s(text);
@@ -274,10 +481,47 @@ bool MapReader::ParseQuick(const std::string& text, json& top, std::vector<BallL
     return s.Take('}') && s.AtEnd() && sawList;
 }
 
+MapReader::MapRead MapReader::ReadMap(const std::string& text, json& top, std::vector<BallListEntry>& balls,
+                                      bool& listRead, std::string* problem) {
+    json read;
+    balls.clear();
+    listRead = false;
+    MapEvents events(read, balls, listRead);
+    json::sax_parse(text, &events);
+    if (events.failed) {
+        if (problem) *problem = events.problem;
+        balls.clear();
+        listRead = false;
+        return MapRead::NotJson;
+    }
+    if (!events.isObject) {
+        balls.clear();
+        listRead = false;
+        return MapRead::NotObject;
+    }
+    top = std::move(read);
+    return MapRead::Read;
+}
+
+bool MapReader::ParseMap(const std::string& text, json& top, std::vector<BallListEntry>& balls,
+                         bool& listRead) const {
+    std::string problem;
+    switch (ReadMap(text, top, balls, listRead, &problem)) {
+        case MapRead::NotJson: return Fail("is not JSON: " + problem);
+        case MapRead::NotObject: return Fail("is not a JSON object at the top level");
+        case MapRead::Read: return true;
+    }
+    return false;
+}
 bool MapReader::Int(const BallListEntry& entry, BallListEntry::Key key, int& out) const {
-    if (!(entry.present & (1u << key)))
-        return Fail(std::string("\"") + BallListEntry::kKeyNames[key] + "\" is missing");
-    out = entry.value[key];
+    const char* name = BallListEntry::kKeyNames[key];
+    if (!entry.Has(key)) return Fail(std::string("\"") + name + "\" is missing");
+    if (entry.IsPlain(key)) {
+        out = entry.value[key];
+        return true;
+    }
+    const std::string& text = *entry.Text(key);
+    if (!ParseIntText(text, out)) return Fail(std::string("\"") + name + "\" value " + Quote(text) + " is not an integer");
     return true;
 }
 

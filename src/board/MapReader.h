@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -12,12 +13,25 @@
 
 namespace rs {
 
-// One "BallList" entry read by the quick parser: which of its keys are there, and their values.
+// One "BallList" entry as the map reader keeps it: which of its keys are there, plain 32-bit
+// integers as numbers and every other value by its text form (the string itself, or the JSON
+// text of anything else), which is all the loader reads of a value.
 struct BallListEntry {
     enum Key : std::uint8_t { BallType, ColorType, Layer, Phase, Index, kKeyCount };
     static constexpr const char* kKeyNames[kKeyCount] = {"BallType", "ColorType", "Layer", "Phase", "Index"};
+    bool isObject = true;      // false: the list held some other value here
     std::uint8_t present = 0;  // bit per Key
+    std::uint8_t plain = 0;    // bit per Key: the value is the number in value[]
     std::int32_t value[kKeyCount] = {};
+    std::vector<std::pair<Key, std::string>> texts;  // the text forms of the other values
+
+    bool Has(Key k) const { return (present >> k) & 1u; }
+    bool IsPlain(Key k) const { return (plain >> k) & 1u; }
+    // The text form of a value that is not a plain integer; nullptr for one that is, or is missing.
+    const std::string* Text(Key k) const;
+    // The later of two values under one key counts, as in the JSON document.
+    void SetPlain(Key k, std::int32_t v);
+    void SetText(Key k, std::string text);
 };
 
 class MapReader {
@@ -27,7 +41,6 @@ public:
 
     // Logs "LoadMap:<name>: <where> <problem>" as an error; always false.
     bool Fail(const std::string& problem) const;
-    bool Parse(const std::string& text, nlohmann::json& out) const;
     bool Int(const nlohmann::json& obj, const char* key, int& out) const;
     bool OptionalBool(const nlohmann::json& obj, const char* key, bool& out) const;
     // A share of random balls: a decimal from 0 to 1.
@@ -46,8 +59,18 @@ public:
     // The usual map file in one pass: a JSON object whose "BallList" is an array of objects that
     // hold only the five ball keys, each a plain integer. Gives the other top-level keys as JSON
     // (exactly as a full parse would) and the entries compactly. False for anything else, and
-    // for text that is not JSON, so that the full parse can read it and word its problems.
+    // for text that is not JSON, so that ParseMap can read it and word its problems.
     static bool ParseQuick(const std::string& text, nlohmann::json& top, std::vector<BallListEntry>& balls);
+    // Any map file in one reading, without a document for its ball list: the top-level keys other
+    // than "BallList" as json::parse gives them, and a "BallList" that is an array as compact
+    // entries (listRead true; a "BallList" of another type stays in `top`). False, logged with the
+    // JSON parser's own message, for text that is not JSON or not an object at the top level.
+    bool ParseMap(const std::string& text, nlohmann::json& top, std::vector<BallListEntry>& balls,
+                  bool& listRead) const;
+    enum class MapRead { Read, NotJson, NotObject };
+    // The same without logging; `problem` gets the parser's message for text that is not JSON.
+    static MapRead ReadMap(const std::string& text, nlohmann::json& top, std::vector<BallListEntry>& balls,
+                           bool& listRead, std::string* problem);
     // Any JSON text in one reading: the document json::parse builds, or false with the reader's
     // message for the first problem and the count of bytes it had read there.
     static bool ReadDocument(const std::string& text, nlohmann::json& doc, std::string* problem,

@@ -124,11 +124,13 @@ FileResult WriteFileAtomically(const fs::path& file, std::string_view text, cons
 
 namespace {
 
+// The file named by `file` (a path's text), read straight into the buffer; a path object is
+// only made for the message of a failure.
 template <typename Buffer>
-FileResult ReadInto(const fs::path& file, Buffer& buffer) {
+FileResult ReadInto(const char* file, Buffer& buffer) {
     buffer.clear();
     // Without waiting: a FIFO or device in the file's place is refused below, not waited on.
-    Fd in(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    Fd in(::open(file, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!in.Valid()) {
         const int errnum = errno;
         return FileResult::Fail(Describe(file, errnum == ENOENT ? "does not exist" : "cannot read the file", errnum),
@@ -137,10 +139,13 @@ FileResult ReadInto(const fs::path& file, Buffer& buffer) {
     struct stat st {};
     if (::fstat(in.Get(), &st) != 0) return FileResult::Fail(Describe(file, "cannot read the file", errno), errno);
     if (!S_ISREG(st.st_mode)) return FileResult::Fail(Describe(file, "is not a regular file", 0), EISDIR);
-    if (st.st_size > 0) buffer.reserve(static_cast<std::size_t>(st.st_size));
-    char block[64 * 1024];
+    // Room for the size the file has now and one byte more, so that a file that grew meanwhile
+    // is read on to its end as well.
+    buffer.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 4096);
+    std::size_t have = 0;
     for (;;) {
-        const ssize_t n = ::read(in.Get(), block, sizeof block);
+        if (have == buffer.size()) buffer.resize(buffer.size() * 2);
+        const ssize_t n = ::read(in.Get(), buffer.data() + have, buffer.size() - have);
         if (n < 0) {
             if (errno == EINTR) continue;
             const int errnum = errno;
@@ -148,14 +153,19 @@ FileResult ReadInto(const fs::path& file, Buffer& buffer) {
             return FileResult::Fail(Describe(file, "cannot read the file", errnum), errnum);
         }
         if (n == 0) break;
-        buffer.insert(buffer.end(), block, block + n);
+        const bool shortRead = static_cast<std::size_t>(n) < buffer.size() - have;
+        have += static_cast<std::size_t>(n);
+        if (shortRead) break;  // a regular file reads short only at its end
     }
+    buffer.resize(have);
     return FileResult::Ok();
 }
 
 }  // namespace
 
-FileResult ReadWholeFile(const fs::path& file, std::vector<std::uint8_t>& bytes) { return ReadInto(file, bytes); }
-FileResult ReadWholeFile(const fs::path& file, std::string& text) { return ReadInto(file, text); }
+FileResult ReadWholeFile(const fs::path& file, std::vector<std::uint8_t>& bytes) { return ReadInto(file.c_str(), bytes); }
+FileResult ReadWholeFile(const fs::path& file, std::string& text) { return ReadInto(file.c_str(), text); }
+FileResult ReadWholeFile(const char* file, std::vector<std::uint8_t>& bytes) { return ReadInto(file, bytes); }
+FileResult ReadWholeFile(const char* file, std::string& text) { return ReadInto(file, text); }
 
 }  // namespace rs

@@ -42,5 +42,9 @@ FileResult WriteFileAtomically(const std::filesystem::path& file, std::string_vi
 
 FileResult ReadWholeFile(const std::filesystem::path& file, std::vector<std::uint8_t>& bytes);
 FileResult ReadWholeFile(const std::filesystem::path& file, std::string& text);
+// The same for a file named by a path's text, for callers that build names often: no path object
+// is made unless the read fails.
+FileResult ReadWholeFile(const char* file, std::vector<std::uint8_t>& bytes);
+FileResult ReadWholeFile(const char* file, std::string& text);
 
 }  // namespace rs

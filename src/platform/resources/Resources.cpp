@@ -69,15 +69,20 @@ template <class Buffer>
 bool ReadLocated(std::string_view name, std::initializer_list<std::string_view> extensions, Buffer& out) {
     const std::string rel = Resources::Normalize(name);
     if (rel.empty()) return false;
-    const fs::path base = Paths::AssetDir() / rel;
+    // The candidates' names as text: every map and data load comes here, and a path object
+    // costs an allocation per part of the name.
+    std::string file = Paths::AssetDir().native();
+    if (!file.empty() && file.back() != '/') file += '/';
+    file += rel;
+    const std::size_t stem = file.size();
     for (std::string_view ext : extensions) {
-        fs::path p = base;
-        p += std::string(ext);
-        const FileResult read = ReadWholeFile(p, out);
+        file.resize(stem);
+        file += ext;
+        const FileResult read = ReadWholeFile(file.c_str(), out);
         if (read) return true;
         if (read.errorNumber == ENOENT || read.errorNumber == ENOTDIR) continue;
         std::error_code ec;
-        if (fs::is_regular_file(p, ec)) return false;
+        if (fs::is_regular_file(fs::path(file), ec)) return false;
     }
     return false;
 }
