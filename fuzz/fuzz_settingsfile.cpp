@@ -7,6 +7,7 @@
 #include <sanitizer/asan_interface.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,8 @@ namespace {
 // SQLite's memory from free lists of a few sizes, so that its thousands of small allocations per
 // input do not each go through the sanitizer's allocator; the bytes past each request and every
 // freed block stay poisoned, so that the store's reads of SQLite's values are still checked.
+// A block's header stays poisoned for good (only the unchecked functions below touch it), so that
+// a reuse costs one unpoisoning of the request and a release one poisoning of it.
 struct Block {
     Block* next;
     std::size_t cls;
@@ -33,13 +36,43 @@ struct Block {
 constexpr std::size_t kClasses = 20;  // 16 bytes to 8 MiB
 Block* gFree[kClasses] = {};
 
-std::size_t ClassOf(std::size_t n) {
-    std::size_t c = 0;
-    while (c < kClasses && (std::size_t(16) << c) < n) ++c;
-    return c;
+#define RS_UNCHECKED __attribute__((no_sanitize("address")))
+
+// Most of SQLite's requests are a few dozen bytes: their shadow bytes are written here directly,
+// as the sanitizer's own poisoning calls would write them (8 bytes a shadow byte, a partial last
+// granule holding its count of addressable bytes), at a fraction of the cost of the calls. The
+// loops go through a volatile pointer so that no memset call, which the sanitizer would check
+// against the shadow itself, stands in for them.
+constexpr std::size_t kDirectShadow = 1024;
+constexpr std::uint8_t kPoisoned = 0xf7;  // the sanitizer's mark for memory poisoned by the program
+std::size_t gShadowOffset = 0;
+
+RS_UNCHECKED volatile std::uint8_t* ShadowOf(const void* p) {
+    return reinterpret_cast<volatile std::uint8_t*>((reinterpret_cast<std::uintptr_t>(p) >> 3) + gShadowOffset);
 }
 
-void* Take(int bytes) {
+// `p` is 8-aligned, and the bytes from p + n to the next granule are poisoned already.
+RS_UNCHECKED void Unpoison(void* p, std::size_t n) {
+    if (n > kDirectShadow) return ASAN_UNPOISON_MEMORY_REGION(p, n);
+    volatile std::uint8_t* shadow = ShadowOf(p);
+    const std::size_t whole = n >> 3;
+    for (std::size_t i = 0; i < whole; ++i) shadow[i] = 0;
+    if (n & 7) shadow[whole] = static_cast<std::uint8_t>(n & 7);
+}
+
+RS_UNCHECKED void Poison(void* p, std::size_t n) {
+    if (n > kDirectShadow) return ASAN_POISON_MEMORY_REGION(p, n);
+    volatile std::uint8_t* shadow = ShadowOf(p);
+    for (std::size_t i = 0, granules = (n + 7) >> 3; i < granules; ++i) shadow[i] = kPoisoned;
+}
+
+std::size_t ClassOf(std::size_t n) {
+    return n <= 16 ? 0 : static_cast<std::size_t>(std::bit_width(n - 1)) - 4;
+}
+
+std::size_t Capacity(std::size_t cls) { return std::size_t(16) << cls; }
+
+RS_UNCHECKED void* Take(int bytes) {
     const auto n = static_cast<std::size_t>(bytes);
     const std::size_t c = ClassOf(n);
     // A store of at most 16 KiB never needs more than the largest class: larger requests come
@@ -48,40 +81,27 @@ void* Take(int bytes) {
     if (c >= kClasses) return nullptr;
     Block* b = gFree[c];
     if (b) {
-        ASAN_UNPOISON_MEMORY_REGION(b, sizeof(Block));
-        gFree[c] = b->next;
+        gFree[c] = b->next;  // the whole block is poisoned since its release
     } else {
-        b = static_cast<Block*>(std::malloc(sizeof(Block) + (std::size_t(16) << c)));
+        b = static_cast<Block*>(std::malloc(sizeof(Block) + Capacity(c)));
         if (!b) return nullptr;
         b->cls = c;
+        ASAN_POISON_MEMORY_REGION(b, sizeof(Block) + Capacity(c));
     }
     b->size = n;
-    ASAN_UNPOISON_MEMORY_REGION(b + 1, n);
-    ASAN_POISON_MEMORY_REGION(reinterpret_cast<char*>(b + 1) + n, (std::size_t(16) << c) - n);
-    ASAN_POISON_MEMORY_REGION(b, sizeof(Block));
+    Unpoison(b + 1, n);
     return b + 1;
 }
 
-Block* HeaderOf(void* p) {
-    Block* b = static_cast<Block*>(p) - 1;
-    ASAN_UNPOISON_MEMORY_REGION(b, sizeof(Block));
-    return b;
-}
-
-void Give(void* p) {
+RS_UNCHECKED void Give(void* p) {
     if (!p) return;
-    Block* b = HeaderOf(p);
+    Block* b = static_cast<Block*>(p) - 1;
     b->next = gFree[b->cls];
     gFree[b->cls] = b;
-    ASAN_POISON_MEMORY_REGION(b, sizeof(Block) + (std::size_t(16) << b->cls));
+    Poison(p, b->size);  // the rest of the block never was unpoisoned
 }
 
-int SizeOf(void* p) {
-    Block* b = HeaderOf(p);
-    const auto n = static_cast<int>(b->size);
-    ASAN_POISON_MEMORY_REGION(b, sizeof(Block));
-    return n;
-}
+RS_UNCHECKED int SizeOf(void* p) { return static_cast<int>((static_cast<Block*>(p) - 1)->size); }
 
 void* Resize(void* p, int bytes) {
     void* q = Take(bytes);
@@ -108,6 +128,9 @@ const std::filesystem::path kDb = "/data/progress.db";
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::size_t scale = 0;
+    __asan_get_shadow_mapping(&scale, &gShadowOffset);
+    if (scale != 3) std::abort();
     // One thread: SQLite's mutexes are no-ops.
     sqlite3_config(SQLITE_CONFIG_SINGLETHREAD);
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
