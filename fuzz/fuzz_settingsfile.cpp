@@ -7,12 +7,12 @@
 #include <sanitizer/asan_interface.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -35,8 +35,24 @@ struct Block {
 };
 constexpr std::size_t kClasses = 20;  // 16 bytes to 8 MiB
 Block* gFree[kClasses] = {};
+// Every block made, where the leak checker sees them (it takes no pointer found in poisoned
+// memory, a free block's link, for a reference), up to the end of the process.
+std::vector<Block*>& Made() {
+    static auto* made = new std::vector<Block*>;
+    return *made;
+}
 
-#define RS_UNCHECKED __attribute__((no_sanitize("address")))
+#define RS_UNCHECKED __attribute__((no_sanitize("address", "coverage")))
+#if defined(__SANITIZE_ADDRESS__)
+#define RS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RS_ASAN 1
+#endif
+#endif
+#ifndef RS_ASAN
+#define RS_ASAN 0
+#endif
 
 // Most of SQLite's requests are a few dozen bytes: their shadow bytes are written here directly,
 // as the sanitizer's own poisoning calls would write them (8 bytes a shadow byte, a partial last
@@ -53,6 +69,7 @@ RS_UNCHECKED volatile std::uint8_t* ShadowOf(const void* p) {
 
 // `p` is 8-aligned, and the bytes from p + n to the next granule are poisoned already.
 RS_UNCHECKED void Unpoison(void* p, std::size_t n) {
+    if (!RS_ASAN) return;
     if (n > kDirectShadow) return ASAN_UNPOISON_MEMORY_REGION(p, n);
     volatile std::uint8_t* shadow = ShadowOf(p);
     const std::size_t whole = n >> 3;
@@ -61,16 +78,18 @@ RS_UNCHECKED void Unpoison(void* p, std::size_t n) {
 }
 
 RS_UNCHECKED void Poison(void* p, std::size_t n) {
+    if (!RS_ASAN) return;
     if (n > kDirectShadow) return ASAN_POISON_MEMORY_REGION(p, n);
     volatile std::uint8_t* shadow = ShadowOf(p);
     for (std::size_t i = 0, granules = (n + 7) >> 3; i < granules; ++i) shadow[i] = kPoisoned;
 }
 
-std::size_t ClassOf(std::size_t n) {
-    return n <= 16 ? 0 : static_cast<std::size_t>(std::bit_width(n - 1)) - 4;
+RS_UNCHECKED std::size_t ClassOf(std::size_t n) {
+    // The bits of n - 1 above the lowest four (a builtin: the library's would not be inlined here).
+    return n <= 16 ? 0 : static_cast<std::size_t>(64 - __builtin_clzll(n - 1)) - 4;
 }
 
-std::size_t Capacity(std::size_t cls) { return std::size_t(16) << cls; }
+RS_UNCHECKED std::size_t Capacity(std::size_t cls) { return std::size_t(16) << cls; }
 
 RS_UNCHECKED void* Take(int bytes) {
     const auto n = static_cast<std::size_t>(bytes);
@@ -86,6 +105,7 @@ RS_UNCHECKED void* Take(int bytes) {
         b = static_cast<Block*>(std::malloc(sizeof(Block) + Capacity(c)));
         if (!b) return nullptr;
         b->cls = c;
+        Made().push_back(b);
         ASAN_POISON_MEMORY_REGION(b, sizeof(Block) + Capacity(c));
     }
     b->size = n;
@@ -103,7 +123,7 @@ RS_UNCHECKED void Give(void* p) {
 
 RS_UNCHECKED int SizeOf(void* p) { return static_cast<int>((static_cast<Block*>(p) - 1)->size); }
 
-void* Resize(void* p, int bytes) {
+RS_UNCHECKED void* Resize(void* p, int bytes) {
     void* q = Take(bytes);
     if (!q) return nullptr;
     const int old = SizeOf(p);
@@ -112,7 +132,7 @@ void* Resize(void* p, int bytes) {
     return q;
 }
 
-int Roundup(int n) { return n; }
+RS_UNCHECKED int Roundup(int n) { return n; }
 int Init(void*) { return SQLITE_OK; }
 void Shutdown(void*) {}
 
@@ -128,9 +148,11 @@ const std::filesystem::path kDb = "/data/progress.db";
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+#if RS_ASAN
     std::size_t scale = 0;
     __asan_get_shadow_mapping(&scale, &gShadowOffset);
     if (scale != 3) std::abort();
+#endif
     // One thread: SQLite's mutexes are no-ops.
     sqlite3_config(SQLITE_CONFIG_SINGLETHREAD);
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
