@@ -42,7 +42,13 @@ std::vector<Block*>& Made() {
     return *made;
 }
 
+// Unchecked by the sanitizer and, where the compiler has it, left out of coverage (a block's size
+// class is no finding).
+#if defined(__clang__)
 #define RS_UNCHECKED __attribute__((no_sanitize("address", "coverage")))
+#else
+#define RS_UNCHECKED __attribute__((no_sanitize("address")))
+#endif
 #if defined(__SANITIZE_ADDRESS__)
 #define RS_ASAN 1
 #elif defined(__has_feature)

@@ -183,16 +183,16 @@ void MemoryFiles::Clear() {
 }
 
 void MemoryFiles::Put(const fs::path& path, std::span<const std::uint8_t> bytes) {
-    Make(path.string())->bytes.assign(bytes.begin(), bytes.end());
+    Make(path.native())->bytes.assign(bytes.begin(), bytes.end());
 }
 
 std::optional<std::vector<std::uint8_t>> MemoryFiles::Get(const fs::path& path) const {
-    auto node = Find(path.string());
+    auto node = Find(path.native());
     if (!node) return std::nullopt;
     return node->bytes;
 }
 
-std::shared_ptr<MemoryFiles::Node> MemoryFiles::Find(const std::string& name) const {
+std::shared_ptr<MemoryFiles::Node> MemoryFiles::Find(std::string_view name) const {
     auto it = mFiles.find(name);
     return it == mFiles.end() ? nullptr : it->second;
 }
@@ -205,42 +205,55 @@ std::shared_ptr<MemoryFiles::Node> MemoryFiles::Make(const std::string& name) {
     return node;
 }
 
-void MemoryFiles::Erase(const std::string& name) { mFiles.erase(name); }
+void MemoryFiles::Erase(std::string_view name) {
+    if (auto it = mFiles.find(name); it != mFiles.end()) mFiles.erase(it);
+}
 
 const char* MemoryFiles::SqliteVfs() const { return kVfsName; }
 
-bool MemoryFiles::Exists(const fs::path& path) { return Find(path.string()) != nullptr; }
+bool MemoryFiles::Exists(const fs::path& path) { return Find(path.native()) != nullptr; }
 
 std::optional<FileId> MemoryFiles::IdOf(const fs::path& path) {
-    auto node = Find(path.string());
+    auto node = Find(path.native());
     if (!node) return std::nullopt;
     return FileId{0, node->id};
 }
 
 std::vector<std::string> MemoryFiles::Names(const fs::path& folder) {
     std::vector<std::string> names;
+    const std::string wanted = folder.string();
     for (const auto& [name, node] : mFiles) {
+        // The folder as written at the last separator, as the store writes its names; any other
+        // spelling is compared as a path.
+        const std::size_t slash = name.rfind('/');
+        const std::string_view parent = slash == std::string::npos ? std::string_view()
+                                        : slash == 0                ? std::string_view("/")
+                                                                    : std::string_view(name).substr(0, slash);
+        if (parent == wanted) {
+            names.push_back(name.substr(slash == std::string::npos ? 0 : slash + 1));
+            continue;
+        }
         const fs::path p(name);
         if (p.parent_path() == folder) names.push_back(p.filename().string());
     }
     return names;
 }
 
-void MemoryFiles::Remove(const fs::path& path) { Erase(path.string()); }
+void MemoryFiles::Remove(const fs::path& path) { Erase(path.native()); }
 
 bool MemoryFiles::Rename(const fs::path& from, const fs::path& to, std::string& error) {
-    auto node = Find(from.string());
+    auto node = Find(from.native());
     if (!node) {
         error = std::strerror(ENOENT);
         return false;
     }
     mFiles[to.string()] = std::move(node);
-    Erase(from.string());
+    Erase(from.native());
     return true;
 }
 
 FileResult MemoryFiles::Read(const fs::path& path, std::vector<std::uint8_t>& bytes) {
-    auto node = Find(path.string());
+    auto node = Find(path.native());
     if (!node) return FileResult::Fail(path.string() + ": does not exist (" + std::strerror(ENOENT) + ")", ENOENT);
     bytes = node->bytes;
     return FileResult::Ok();
@@ -252,13 +265,13 @@ FileResult MemoryFiles::ReadSecret(const fs::path& path, std::vector<std::uint8_
 }
 
 FileResult MemoryFiles::Write(const fs::path& path, std::span<const std::uint8_t> bytes) {
-    Make(path.string())->bytes.assign(bytes.begin(), bytes.end());
+    Make(path.native())->bytes.assign(bytes.begin(), bytes.end());
     return FileResult::Ok();
 }
 
 int MemoryFiles::OpenLock(const fs::path& path, std::string&) {
-    auto node = Find(path.string());
-    if (!node) node = Make(path.string());
+    auto node = Find(path.native());
+    if (!node) node = Make(path.native());
     mLocks[mNextLock] = std::move(node);
     return mNextLock++;
 }

@@ -28,6 +28,8 @@ struct State {
     bool clearAll = false;
     sqlite3* db = nullptr;
     fs::path path;
+    // The files beside it, named once at Open.
+    fs::path keyPath, lockPath, backupPath, previousBackupPath;
     SealKey key{};
     int lockFd = -1;
     Settings::OpenFailure openFailure = Settings::OpenFailure::None;
@@ -82,9 +84,9 @@ Settings::OpenFailure AcquireLock(const fs::path& lockPath, std::chrono::millise
 // Temporaries of the store's own files (".progress.db.bak.tmp-…", ".progress.key.tmp-…") left by
 // a process killed half-way through writing them; only this process, holding the lock, can be
 // writing one now.
-void RemoveStaleTemporaries(const fs::path& dbPath) {
+void RemoveStaleTemporaries(const fs::path& dbPath, const fs::path& keyPath) {
     const std::string db = "." + dbPath.filename().string();
-    const std::string key = "." + Settings::KeyPathFor(dbPath).filename().string() + ".tmp-";
+    const std::string key = "." + keyPath.filename().string() + ".tmp-";
     for (const std::string& name : Files().Names(dbPath.parent_path())) {
         if ((name.rfind(db, 0) == 0 && name.find(".tmp-") != std::string::npos) || name.rfind(key, 0) == 0)
             Files().Remove(dbPath.parent_path() / name);
@@ -101,12 +103,12 @@ struct Found {
 
 // The newest backup whose every value opens, when it holds something. An empty one is the
 // player's own reset: older generations then stay where they are.
-std::optional<Found> WholeBackup(const fs::path& dbPath, const SealKey& key) {
-    for (const fs::path& p : {Settings::BackupPathFor(dbPath), Settings::PreviousBackupPathFor(dbPath)}) {
-        Scan scan = store_db::ScanFile(p, key, true);
+std::optional<Found> WholeBackup(const State& s) {
+    for (const fs::path* p : {&s.backupPath, &s.previousBackupPath}) {
+        Scan scan = store_db::ScanFile(*p, s.key, true);
         if (!scan.Whole()) continue;
         if (scan.Rows() == 0) return std::nullopt;
-        return Found{p, std::move(scan)};
+        return Found{*p, std::move(scan)};
     }
     return std::nullopt;
 }
@@ -139,7 +141,7 @@ fs::path KeepCopyWithKey(const fs::path& dbPath, const fs::path& keyPath) {
 // False when the store cannot be used at all.
 bool Recover(State& s, bool freshKey) {
     const fs::path& path = s.path;
-    const fs::path keyPath = Settings::KeyPathFor(path);
+    const fs::path& keyPath = s.keyPath;
     Scan main = store_db::ScanFile(path, s.key, false);
     if (freshKey && main.Rows() > 0) {
         Log::Error("Settings: key file " + keyPath.string() + " is missing; the values saved in " + path.string() +
@@ -153,7 +155,7 @@ bool Recover(State& s, bool freshKey) {
     }
     if (main.verdict != Scan::Verdict::Unreadable && main.failed.empty()) {
         // Missing or empty: a fresh start, unless a backup holds progress.
-        if (auto backup = WholeBackup(path, s.key)) {
+        if (auto backup = WholeBackup(s)) {
             const bool exists = Files().Exists(path);
             Log::Warning("Settings: " + path.string() + (exists ? " is empty" : " is missing") + "; " +
                          Restore(s, *backup));
@@ -169,10 +171,10 @@ bool Recover(State& s, bool freshKey) {
             return false;
         }
         std::string what;
-        if (auto backup = WholeBackup(path, s.key)) {
+        if (auto backup = WholeBackup(s)) {
             what = "; " + Restore(s, *backup);
         } else {
-            what = "; no backup " + Settings::BackupPathFor(path).string() + " to restore; starting empty";
+            what = "; no backup " + s.backupPath.string() + " to restore; starting empty";
             s.problem = "Saved progress could not be recovered: " + Name(path) + " is damaged (" + main.error +
                         "); it is kept as " + Name(aside);
         }
@@ -185,7 +187,7 @@ bool Recover(State& s, bool freshKey) {
     const fs::path aside = KeepCopyWithKey(path, keyPath);
     const std::string kept = aside.empty() ? std::string("no copy could be kept")
                                            : "a copy and its key are kept as " + Name(aside);
-    auto backup = WholeBackup(path, s.key);
+    auto backup = WholeBackup(s);
     if (main.values.empty()) {
         s.clearAll = true;  // nothing of it can be read; the next flush starts the file anew
         if (backup) {
@@ -227,7 +229,7 @@ bool Recover(State& s, bool freshKey) {
 // unless the player asked.
 void MakeBackup(State& s) {
     if (!s.db || s.flushesSinceBackup == 0) return;
-    const fs::path bak = Settings::BackupPathFor(s.path);
+    const fs::path& bak = s.backupPath;
     if (!s.allowSmallerBackup) {
         Scan old = store_db::ScanFile(bak, s.key, true);
         if (old.Whole() && old.Rows() > s.values.size()) {
@@ -237,7 +239,7 @@ void MakeBackup(State& s) {
         }
     }
     std::string error;
-    if (!store_db::Backup(s.db, bak, Settings::PreviousBackupPathFor(s.path), error)) {
+    if (!store_db::Backup(s.db, bak, s.previousBackupPath, error)) {
         Log::Warning("Settings: could not make the backup " + bak.string() + ": " + error);
         return;
     }
@@ -256,7 +258,7 @@ bool OwnFileAtItsName(State& s, std::string& error) {
     const bool replaced = Files().Exists(path);
     Files().MakeFolders(path.parent_path());
     // A lock on a lock file that lost its name keeps no second instance out.
-    const fs::path lockPath = Settings::LockPathFor(path);
+    const fs::path& lockPath = s.lockPath;
     if (!Files().IdOf(lockPath) || Files().IdOf(lockPath) != Files().IdOfLock(s.lockFd)) {
         int fd = -1;
         std::string why;
@@ -273,7 +275,7 @@ bool OwnFileAtItsName(State& s, std::string& error) {
         if (!store_files::MoveAside(path, aside, error)) return false;
         what = "replaced (that file is kept as " + aside.string() + ")";
     }
-    if (!KeyFile::Keep(Settings::KeyPathFor(path), s.key, error)) return false;
+    if (!KeyFile::Keep(s.keyPath, s.key, error)) return false;
     sqlite3* fresh = store_db::OpenForWriting(path, error);
     if (!fresh) return false;
     store_db::CloseDb(s.db);
@@ -333,6 +335,10 @@ void ClearState(State& s) {
     store_db::CloseDb(s.db);
     ReleaseLock(s);
     s.path.clear();
+    s.keyPath.clear();
+    s.lockPath.clear();
+    s.backupPath.clear();
+    s.previousBackupPath.clear();
     s.values.clear();
     s.dirty.clear();
     s.clearAll = false;
@@ -367,16 +373,20 @@ bool Settings::Open(const fs::path& requested, std::chrono::milliseconds lockWai
     ClearState(s);
     fs::path path = requested.empty() ? DefaultPath() : requested;
     Files().MakeFolders(path.parent_path());
+    s.keyPath = KeyPathFor(path);
+    s.lockPath = LockPathFor(path);
+    s.backupPath = BackupPathFor(path);
+    s.previousBackupPath = PreviousBackupPathFor(path);
 
     std::string error;
-    s.openFailure = AcquireLock(LockPathFor(path), lockWait, s.lockFd, error);
+    s.openFailure = AcquireLock(s.lockPath, lockWait, s.lockFd, error);
     if (s.openFailure != OpenFailure::None) {
         s.problem = error;
         Log::Error("Settings: " + path.string() + " not opened: " + error);
         return false;
     }
-    RemoveStaleTemporaries(path);
-    const KeyFile::Status key = KeyFile::Load(KeyPathFor(path), s.key);
+    RemoveStaleTemporaries(path, s.keyPath);
+    const KeyFile::Status key = KeyFile::Load(s.keyPath, s.key);
     s.path = path;
     if (key == KeyFile::Status::Failed || !Recover(s, key == KeyFile::Status::Made)) {
         Log::Error("Settings: " + path.string() + " not opened; progress is kept in memory only");

@@ -101,6 +101,29 @@ private:
     int mRc = SQLITE_ERROR;
 };
 
+// A statement prepared when first needed: a flush that only writes values never compiles its
+// deletion, nor one that only deletes its insertion.
+class LazyStatement {
+public:
+    LazyStatement(sqlite3* db, const char* sql) : mDb(db), mSql(sql) {}
+    ~LazyStatement() { sqlite3_finalize(mStmt); }
+    LazyStatement(const LazyStatement&) = delete;
+    LazyStatement& operator=(const LazyStatement&) = delete;
+    // nullptr when it does not compile.
+    sqlite3_stmt* Get() {
+        if (!mStmt && sqlite3_prepare_v2(mDb, mSql, -1, &mStmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(mStmt);
+            mStmt = nullptr;
+        }
+        return mStmt;
+    }
+
+private:
+    sqlite3* mDb;
+    const char* mSql;
+    sqlite3_stmt* mStmt = nullptr;
+};
+
 bool Exec(sqlite3* db, const char* sql, std::string* error = nullptr) {
     char* msg = nullptr;
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
@@ -259,9 +282,8 @@ bool WriteChanges(sqlite3* db, const SealKey& key, bool clearAll, const std::set
     bool ok = true;
     if (clearAll) ok = Exec(db, "DELETE FROM prefs", &error);
     {
-        Statement put(db, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)");
-        Statement del(db, "DELETE FROM prefs WHERE key = ?1");
-        ok = ok && put.Ok() && del.Ok();
+        LazyStatement put(db, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)");
+        LazyStatement del(db, "DELETE FROM prefs WHERE key = ?1");
         for (auto it = dirty.begin(); ok && it != dirty.end(); ++it) {
             const std::string& name = *it;
             auto v = values.find(name);
@@ -275,11 +297,17 @@ bool WriteChanges(sqlite3* db, const SealKey& key, bool clearAll, const std::set
                     break;
                 }
                 st = put.Get();
-                sqlite3_bind_blob(st, 2, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
+                if (st) sqlite3_bind_blob(st, 2, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC);
             } else {
                 st = del.Get();
             }
-            sqlite3_bind_text(st, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+            if (!st) {
+                error = sqlite3_errmsg(db);
+                ok = false;
+                break;
+            }
+            // Bound without copies: the name and the blob outlive the step and the reset below.
+            sqlite3_bind_text(st, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
             ok = sqlite3_step(st) == SQLITE_DONE;
             if (!ok) error = sqlite3_errmsg(db);
             sqlite3_reset(st);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file/AtomicFile.h"
@@ -81,9 +82,9 @@ public:
         std::uint64_t id = 0;
         std::vector<std::unique_ptr<std::uint8_t[]>> shm;  // a database's shared memory, by region
     };
-    std::shared_ptr<Node> Find(const std::string& name) const;
+    std::shared_ptr<Node> Find(std::string_view name) const;
     std::shared_ptr<Node> Make(const std::string& name);
-    void Erase(const std::string& name);
+    void Erase(std::string_view name);
 
     const char* SqliteVfs() const override;
     bool Exists(const std::filesystem::path& path) override;
