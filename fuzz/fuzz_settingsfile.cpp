@@ -172,8 +172,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The key the seeds were sealed with: 32 bytes of 'k'.
     static const std::string key(32, 'k');
+    static const std::filesystem::path keyPath = rs::Settings::KeyPathFor(kDb);
     Files().Clear();
-    Files().Put(rs::Settings::KeyPathFor(kDb), {reinterpret_cast<const std::uint8_t*>(key.data()), key.size()});
+    Files().Put(keyPath, {reinterpret_cast<const std::uint8_t*>(key.data()), key.size()});
     Files().Put(kDb, {data, size});
     rs::Settings::ResetStatics();
     if (!rs::Settings::Open(kDb)) std::abort();
