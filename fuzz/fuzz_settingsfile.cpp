@@ -3,7 +3,9 @@
 //
 // The store's files are kept in memory (platform/settings/StoreFs.h): every step of the open,
 // the recovery, the save and its backup runs as it does on disk, only without the disk; and
-// SQLite takes its memory from free lists of this harness. Ten million inputs take minutes.
+// SQLite takes its memory from free lists of this harness. What is left is mostly SQLite's own
+// work: opening the bytes and checking them, making a new store in their place when they are
+// damaged (most inputs), a save and its backup.
 #include <sanitizer/asan_interface.h>
 
 #include <algorithm>
