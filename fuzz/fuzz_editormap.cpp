@@ -35,7 +35,11 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path gRoot;
+// The designer's copy of map 1, kept open between inputs; a save replaces the file, after which
+// it is opened again.
+std::optional<rs::fuzz::InputFile> gFuzzed;
 std::optional<rs::MapEditor> gEditor;
+fs::path gFuzzedPath;        // that file's name
 std::string gOpenText;       // map 2's board as text
 std::size_t gObjects = 0;    // objects in the scene while map 2 is open
 
@@ -85,14 +89,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     }
     rs::StaticDataMgr::Instance().LoadData(holder);
     OpenMapTwo();
+    gFuzzedPath = rs::MapFiles::DesignerFile("1");
+    gFuzzed.emplace(gFuzzedPath);
     return 0;
 }
 
 REEFSPIN_JSON_MUTATOR(rs::fuzz::kMapWords)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fs::path fuzzed = rs::MapFiles::DesignerFile("1");
-    rs::fuzz::WriteInputFile(fuzzed, data, size);
+    const fs::path& fuzzed = gFuzzedPath;
+    gFuzzed->Write(data, size);
     rs::Random::Seed(0x5eed);
     rs::MapEditor& editor = *gEditor;
     editor.mLastError.clear();
@@ -114,6 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!editor.SaveNow() || ReadBack(fuzzed) != board) std::abort();
     editor.Close();
     gEditor.reset();
+    gFuzzed.reset();
+    gFuzzed.emplace(gFuzzedPath);
     // The boards and their dropped balls go with the scene.
     rs::fuzz::ClearScene();
     OpenMapTwo();
