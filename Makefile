@@ -3,7 +3,7 @@
 #   make test   - install what is missing, build (sanitizers), run every test
 #   make bench  - build and run the benchmarks (release)
 #   make fuzz   - build the fuzz targets with clang's libFuzzer
-#   make fuzz-long - run every fuzz target ten million times, keep the new seeds
+#   make fuzz-long - run every fuzz target ten million times (in FUZZ_JOBS processes), keep the new seeds
 #   make crashloop-long - kill the saving commands a thousand times at random moments (release)
 #   make install PREFIX=DIR - install the game (default /usr/local)
 #   make deb    - build a Debian package in build/release/packages
@@ -58,9 +58,11 @@ fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREEFSPIN_FUZZ=ON
 	cmake --build build/fuzz -j $(JOBS)
 
-# Ten million executions per target (RUNS=... to change), new seeds merged into fuzz/corpus.
+# Ten million executions per target (RUNS=... to change), shared by FUZZ_JOBS processes (default:
+# half the cores, from one to eight), new seeds merged into fuzz/corpus.
+FUZZ_JOBS ?= $(shell n=$$(( $$(nproc) / 2 )); [ $$n -lt 1 ] && n=1; [ $$n -gt 8 ] && n=8; echo $$n)
 fuzz-long: fuzz
-	./scripts/fuzz-long.sh build/fuzz $(or $(RUNS),10000000)
+	./scripts/fuzz-long.sh build/fuzz $(or $(RUNS),10000000) $(FUZZ_JOBS)
 
 crashloop-long: release
 	cmake --build build/release -j $(JOBS) --target reefspin_crashloop

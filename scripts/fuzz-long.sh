@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every libFuzzer target of a fuzz build for RUNS executions (default ten million), each
-# from its kept seeds in fuzz/corpus/<target> plus a working corpus in the build folder, then
+# Runs every libFuzzer target of a fuzz build for RUNS executions (default ten million), shared
+# by JOBS processes (default one) that share a corpus, each target from its kept seeds in
+# fuzz/corpus/<target> plus a working corpus in the build folder, then
 # keeps in fuzz/corpus/<target> the hand-made seeds and the fewest found inputs that reach the
 # same code, where every test run replays them. Prints executions, speed and findings per
 # target; exits 1 when any target found a crash (the input is left in BUILD_DIR/run/<target> as
@@ -53,6 +54,8 @@ for target in "$build"/fuzz_*; do
     log="$run/fuzz.log"
     maxlen=$(max_len_for "$name")
     options=()
+    # Each job makes its own share of the executions.
+    per_job=$(( (runs + jobs - 1) / jobs ))
     [ "$jobs" -gt 1 ] && options=(-jobs="$jobs" -workers="$jobs")
     [ -n "${MAX_TIME:-}" ] && options+=(-max_total_time="$MAX_TIME")
     words=$(dict_for "$name")
@@ -60,7 +63,7 @@ for target in "$build"/fuzz_*; do
     started=$(date +%s.%N)
     # No allocation stacks while fuzzing: recording one costs more than many a whole input, and a
     # finding is run again below with them, for its full report.
-    ( cd "$run" && ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0 "$target" -runs="$runs" "${options[@]}" \
+    ( cd "$run" && ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0 "$target" -runs="$per_job" "${options[@]}" \
         -max_len="$maxlen" -timeout=10 -detect_leaks=0 -print_final_stats=1 "$work" "$seeds" ) >"$log" 2>&1
     rc=$?
     seconds=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN {printf "%.1f", b - a}')
