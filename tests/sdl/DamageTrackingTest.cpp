@@ -31,6 +31,21 @@ DrawCommand Quad(float x, float y, float w, float h, Color c) {
 
 std::string Pixels(sdl::SdlRenderBackend& b, const std::filesystem::path& file) { return ShotBytes(b, file); }
 
+// Draws the frame on both back ends: after the first, the tracked one draws only part of it,
+// and the pixels are the same.
+void DrawAndCompare(sdl::SdlRenderBackend& tracked, sdl::SdlRenderBackend& whole, const std::vector<DrawCommand>& cmds, int frame,
+                    const std::filesystem::path& dir) {
+    for (sdl::SdlRenderBackend* b : {&tracked, &whole}) {
+        b->Begin(Color::Rgb255(0, 0, 0));
+        for (const DrawCommand& c : cmds) b->Draw(c);
+        b->End();
+    }
+    if (frame > 0) {
+        EXPECT_NE(tracked.LastFrameKind(), sdl::SdlRenderBackend::FrameKind::Full);
+    }
+    ASSERT_EQ(Pixels(tracked, dir / "tracked.png"), Pixels(whole, dir / "whole.png"));
+}
+
 struct Bubble {
     float x, y, size, speed;
     Color color;
@@ -82,16 +97,8 @@ TEST(DamageTracking, DrawsTheSamePixelsAsWholeFrames) {
             if (k > 0) fan.indices.insert(fan.indices.end(), {0, k, k + 1});
         }
         cmds.push_back(fan);
-        for (sdl::SdlRenderBackend* b : {tracked.get(), whole.get()}) {
-            b->Begin(Color::Rgb255(0, 0, 0));
-            for (const DrawCommand& c : cmds) b->Draw(c);
-            b->End();
-        }
         SCOPED_TRACE(frame);
-        if (frame > 0) {
-            EXPECT_NE(tracked->LastFrameKind(), sdl::SdlRenderBackend::FrameKind::Full);
-        }
-        ASSERT_EQ(Pixels(*tracked, dir / "tracked.png"), Pixels(*whole, dir / "whole.png"));
+        ASSERT_NO_FATAL_FAILURE(DrawAndCompare(*tracked, *whole, cmds, frame, dir));
     }
     std::filesystem::remove_all(dir);
     tracked.reset();
@@ -120,16 +127,8 @@ TEST(DamageTracking, GrowingEffectsDrawTheSamePixelsAsWholeFrames) {
             d.color = Color{0.6f, 1, 0.9f, k == 2 ? 1.0f - f / 60.0f : 0.8f};
             cmds.push_back(d);
         }
-        for (sdl::SdlRenderBackend* b : {tracked.get(), whole.get()}) {
-            b->Begin(Color::Rgb255(0, 0, 0));
-            for (const DrawCommand& c : cmds) b->Draw(c);
-            b->End();
-        }
         SCOPED_TRACE(frame);
-        if (frame > 0) {
-            EXPECT_NE(tracked->LastFrameKind(), sdl::SdlRenderBackend::FrameKind::Full);
-        }
-        ASSERT_EQ(Pixels(*tracked, dir / "tracked.png"), Pixels(*whole, dir / "whole.png"));
+        ASSERT_NO_FATAL_FAILURE(DrawAndCompare(*tracked, *whole, cmds, frame, dir));
     }
     std::filesystem::remove_all(dir);
 }

@@ -112,39 +112,34 @@ void BlendRun(Uint32* d, const Uint32* s, int n) {
     }
 }
 
-void BlendRunFaded(Uint32* d, const Uint32* s, int n, Uint32 f) {
+// A run of pixels each scaled by `scale` and blended; `k` the same factors on 16-bit lanes in
+// the pixels' byte order.
+template <typename Scale>
+void BlendRunScaled(Uint32* d, const Uint32* s, int n, [[maybe_unused]] const short (&k)[4], Scale scale) {
     int i = 0;
 #if defined(__SSE2__)
-    const __m128i k = _mm_set1_epi16(static_cast<short>(f));
+    const __m128i f = _mm_setr_epi16(k[0], k[1], k[2], k[3], k[0], k[1], k[2], k[3]);
     for (; i + 4 <= n; i += 4) {
         const __m128i p = Load4(s + i);
         const __m128i clear = _mm_cmpeq_epi32(_mm_srli_epi32(p, 24), _mm_setzero_si128());
         if (_mm_movemask_epi8(clear) == 0xffff) continue;
-        Store4(d + i, Over4(Scale4(p, k, k), Load4(d + i)));
+        Store4(d + i, Over4(Scale4(p, f, f), Load4(d + i)));
     }
 #endif
     for (; i < n; ++i) {
         const Uint32 p = s[i];
-        if ((p >> 24) != 0) d[i] = Over(ScaleAll(p, f), d[i]);
+        if ((p >> 24) != 0) d[i] = Over(scale(p), d[i]);
     }
 }
 
+void BlendRunFaded(Uint32* d, const Uint32* s, int n, Uint32 f) {
+    const auto v = static_cast<short>(f);
+    BlendRunScaled(d, s, n, {v, v, v, v}, [f](Uint32 p) { return ScaleAll(p, f); });
+}
+
 void BlendRunTinted(Uint32* d, const Uint32* s, int n, Uint32 fa, Uint32 fr, Uint32 fg, Uint32 fb) {
-    int i = 0;
-#if defined(__SSE2__)
-    const auto a = static_cast<short>(fa), r = static_cast<short>(fr), g = static_cast<short>(fg), b = static_cast<short>(fb);
-    const __m128i k = _mm_setr_epi16(b, g, r, a, b, g, r, a);
-    for (; i + 4 <= n; i += 4) {
-        const __m128i p = Load4(s + i);
-        const __m128i clear = _mm_cmpeq_epi32(_mm_srli_epi32(p, 24), _mm_setzero_si128());
-        if (_mm_movemask_epi8(clear) == 0xffff) continue;
-        Store4(d + i, Over4(Scale4(p, k, k), Load4(d + i)));
-    }
-#endif
-    for (; i < n; ++i) {
-        const Uint32 p = s[i];
-        if ((p >> 24) != 0) d[i] = Over(ScaleEach(p, fa, fr, fg, fb), d[i]);
-    }
+    const short k[4] = {static_cast<short>(fb), static_cast<short>(fg), static_cast<short>(fr), static_cast<short>(fa)};
+    BlendRunScaled(d, s, n, k, [=](Uint32 p) { return ScaleEach(p, fa, fr, fg, fb); });
 }
 
 }  // namespace
