@@ -225,7 +225,7 @@ void SdlRenderBackend::Impl::Merge(std::vector<SDL_Rect>& rects) {
         for (std::size_t i = 0; i < rects.size(); ++i)
             for (std::size_t j = i + 1; j < rects.size(); ++j) {
                 SDL_Rect u;
-                SDL_UnionRect(&rects[i], &rects[j], &u);
+                u = Union(rects[i], rects[j]);
                 const long long covered = Area(rects[i]) + Area(rects[j]) - Area(Intersect(rects[i], rects[j]));
                 if (Area(u) - covered > kJoinWaste) continue;
                 rects[i] = u;
@@ -242,7 +242,7 @@ void SdlRenderBackend::Impl::Merge(std::vector<SDL_Rect>& rects) {
         for (std::size_t i = 0; i < rects.size(); ++i)
             for (std::size_t j = i + 1; j < rects.size(); ++j) {
                 SDL_Rect u;
-                SDL_UnionRect(&rects[i], &rects[j], &u);
+                u = Union(rects[i], rects[j]);
                 const long long waste = Area(u) - Area(rects[i]) - Area(rects[j]);
                 if (best < 0 || waste < best) {
                     best = waste;
@@ -250,7 +250,7 @@ void SdlRenderBackend::Impl::Merge(std::vector<SDL_Rect>& rects) {
                     bj = j;
                 }
             }
-        SDL_UnionRect(&rects[bi], &rects[bj], &rects[bi]);
+        rects[bi] = Union(rects[bi], rects[bj]);
         rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
     }
 }
