@@ -192,6 +192,28 @@ def measure_peer(display, seconds):
     return out
 
 
+def measure_play_side_by_side(build, display, seconds, rounds):
+    """A level played with a shot every second, ours and the peer's one after the other in each
+    round, so that both see the machine alike (a shared machine's speed drifts over minutes):
+    the median share of each and the median of the rounds' ratios."""
+    ours, theirs, ratios = [], [], []
+    for _ in range(rounds):
+        g = Game(build, display, ["--level", "1", "--seed", "1"], shots_script(seconds, 3), "play", None)
+        try:
+            share, _ = cpu_share(g.proc, 3.5, seconds)
+        finally:
+            g.close()
+        peer = measure_peer(display, seconds).get("level, a shot every second", (None, None))[0]
+        if share is None or not peer:
+            continue
+        ours.append(share)
+        theirs.append(peer)
+        ratios.append(share / peer)
+    if not ratios:
+        return None
+    return statistics.median(ours), statistics.median(theirs), statistics.median(ratios), ratios
+
+
 def measure_first_frame(build, display, runs=10):
     """Whole run of one frame (start, first presented frame, quit): an upper bound of the first frame."""
     env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
@@ -364,6 +386,13 @@ def main():
                 row(f"cpu: {name}", f"{share * 100:.1f}%{ratio}", target, f"{ref[0] * 100:.1f}%" if ref[0] else "")
                 mem_target = "≤ 50 MB" if "menu" in name else "" if "editor" in name else "≤ 60 MB"
                 row(f"memory: {name}", mem, mem_target, ref[1] if ref[1] else "", " MB")
+            if peer_play[0]:
+                side = measure_play_side_by_side(a.build, x.display, a.seconds, a.repeats)
+                if side:
+                    ours, theirs, ratio, ratios = side
+                    row(f"cpu: a shot every second, {len(ratios)} rounds side by side", f"{ours * 100:.1f}% ({ratio:.2f}×)",
+                        "≤ 1× peer", f"{theirs * 100:.1f}%")
+                    print("    ours / peer in each round: " + ", ".join(f"{r:.2f}×" for r in ratios))
         if want("firstframe"):
             row("first frame (whole 1-frame run, median of 10)", measure_first_frame(a.build, x.display), "≤ 300 ms",
                 unit=" ms")
