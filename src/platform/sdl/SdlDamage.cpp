@@ -10,10 +10,10 @@ namespace {
 // A sprite the software renderer draws from a ready-made copy lands on whole pixels, turned by
 // whole steps: what it shows is its copy and that pixel place, and a move of a fraction of a pixel
 // (a slowly turning cluster) changes nothing to draw again.
-bool HashDrawnPixels(Hasher& h, const DrawCommand& c, bool exact) {
+bool HashDrawnPixels(Hasher& h, const DrawCommand& c, bool opaque) {
     int w = static_cast<int>(std::lround(c.size.x)), hh = static_cast<int>(std::lround(c.size.y));
     if (w <= 0 || hh <= 0 || w > 512 || hh > 512) return false;
-    if (!exact) SnapCopySize(w, hh);
+    SnapCopySize(w, hh, opaque);
     h.I(w);
     h.I(hh);
     const bool turned = std::fabs(c.angle) >= 0.01f || c.flipX;
@@ -150,7 +150,7 @@ void SdlRenderBackend::Impl::Collect(DrawCommand&& c) {
         if (!TurnedLayerPlaceOf(c, place)) return;
         // Where its turned copy lands and where its turned corners do, whichever draws it.
         const SDL_Rect copy{place.x - 1, place.y - 1, place.turn.w + 2, place.turn.h + 2}, corners = OuterRectOf(TurnedVertices(c).vertices);
-        SDL_UnionRect(&copy, &corners, &box);
+        box = Union(copy, corners);
     } else if (c.kind == DrawKind::Geometry) {
         if (c.vertices.empty()) return;
         float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
@@ -224,8 +224,7 @@ void SdlRenderBackend::Impl::Merge(std::vector<SDL_Rect>& rects) {
         merged = false;
         for (std::size_t i = 0; i < rects.size(); ++i)
             for (std::size_t j = i + 1; j < rects.size(); ++j) {
-                SDL_Rect u;
-                u = Union(rects[i], rects[j]);
+                const SDL_Rect u = Union(rects[i], rects[j]);
                 const long long covered = Area(rects[i]) + Area(rects[j]) - Area(Intersect(rects[i], rects[j]));
                 if (Area(u) - covered > kJoinWaste) continue;
                 rects[i] = u;
@@ -241,8 +240,7 @@ void SdlRenderBackend::Impl::Merge(std::vector<SDL_Rect>& rects) {
         long long best = -1;
         for (std::size_t i = 0; i < rects.size(); ++i)
             for (std::size_t j = i + 1; j < rects.size(); ++j) {
-                SDL_Rect u;
-                u = Union(rects[i], rects[j]);
+                const SDL_Rect u = Union(rects[i], rects[j]);
                 const long long waste = Area(u) - Area(rects[i]) - Area(rects[j]);
                 if (best < 0 || waste < best) {
                     best = waste;

@@ -60,7 +60,7 @@ bool SdlRenderBackend::Impl::BlitSprite(const DrawCommand& c, SDL_Color col) {
     int w = static_cast<int>(std::lround(c.size.x)), h = static_cast<int>(std::lround(c.size.y));
     const bool turned = std::fabs(c.angle) >= 0.01f || c.flipX;
     if (w <= 0 || h <= 0 || w > (turned ? 512 : 2048) || h > (turned ? 512 : 2048)) return false;
-    if (!opaque.count(c.image)) SnapCopySize(w, h);
+    SnapCopySize(w, h, opaque.count(c.image) > 0);
     const PmPicture* p = Scaled(c.image, w, h);
     if (!p) return false;
     int bw = w, bh = h;

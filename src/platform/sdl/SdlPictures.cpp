@@ -72,7 +72,7 @@ const PmPicture* SdlRenderBackend::Impl::Scaled(const std::string& name, int w, 
     if (const auto* hit = copies.Find(key)) return *hit;
     SDL_Surface* src = Pixels(name);
     if (!src) return nullptr;
-    if (CopyBytes(w, h) <= kSmallCopyBytes || WorthACopy(key)) {
+    if (CopyNow(key, w, h)) {
         // A new size kept: the picture is new here, or grows or shrinks (an effect). Its copies
         // it no longer draws go now rather than when they idle out.
         copies.ReleaseGroupUnused(name, 1);
@@ -96,7 +96,7 @@ const PmPicture* SdlRenderBackend::Impl::Turned(const std::string& name, const P
     stepAngle = tc.angle;
     const std::string key = name + "@" + std::to_string(src.W()) + "x" + std::to_string(src.H()) + "r" + std::to_string(tc.bucket) + (flip ? "f" : "");
     if (const auto* hit = copies.Find(key)) return *hit;
-    if (CopyBytes(bw, bh) > kSmallCopyBytes && !WorthACopy(key)) return nullptr;
+    if (!CopyNow(key, bw, bh)) return nullptr;
     // As for a new size: a picture turning on (a slowly turning glow) keeps the steps it draws.
     copies.ReleaseGroupUnused(name, 1);
     if (!WantCopy(bw, bh)) return nullptr;

@@ -52,7 +52,8 @@ inline TurnedCopy TurnedCopyOf(int w, int h, float angle) {
 // one effect) then draws a few sizes again and again instead of scaling the picture anew each
 // frame; a steady sprite loses a pixel or two at most. Opaque pictures are drawn exact: what
 // they hide is reckoned from their rectangle.
-inline void SnapCopySize(int& w, int& h) {
+inline void SnapCopySize(int& w, int& h, bool opaque) {
+    if (opaque) return;
     const int side = std::max(w, h);
     int step = 1;
     while (step * 64 <= side) step *= 2;
@@ -312,6 +313,8 @@ struct SdlRenderBackend::Impl {
     // leader had a frame earlier, scales each size once.
     static constexpr std::size_t kSmallCopyBytes = 256u * 256u * 4u;
     bool WorthACopy(const std::string& key);
+    // Whether a scaled or turned copy of w x h pixels is made now: a small one always.
+    bool CopyNow(const std::string& key, int w, int h) { return CopyBytes(w, h) <= kSmallCopyBytes || WorthACopy(key); }
     void ForgetOldAsks();
     // A scaled picture drawn without a copy kept, made anew each time.
     PmPicture unkept;
